@@ -1,5 +1,6 @@
 #include "export/bcobjectexport.h"
 
+#include "common/boundary/bcbeneathlock.h"
 #include "common/boundary/bcexportrecord.h"
 #include "common/boundary/bcownfolders.h"
 #include "common/boundary/bcoutputbudget.h"
@@ -11,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QLockFile>
 #include <QFileInfo>
 
 BcObjectExport::BcObjectExport(const BcObjectProjectSPtr &project, TscConfigObjectOutputItem *output)
@@ -112,8 +112,11 @@ bool BcObjectExport::writeHeldOutput()
 BcObjectExport::FolderLocks::~FolderLocks()
 {
     locks.clear();
-    for (const QString &folder : std::as_const(madeFolders))
-        QDir().rmdir(folder);
+    // A folder swapped in under the name meanwhile is someone else's, empty or not.
+    for (const auto &[path, folder] : std::as_const(madeFolders)) {
+        if (folder.isStillNamed(path))
+            QDir().rmdir(path);
+    }
 }
 
 bool BcObjectExport::lockOutputFolders(const BcObjectProject &project)
@@ -132,18 +135,20 @@ bool BcObjectExport::lockOutputFolders(const BcObjectProject &project)
         const bool there = QFileInfo(folder).isDir() || QFileInfo(folder).isSymLink();
         QString error;
         const bool held = outputGate().addOutputFolder(folder, &error);
-        if (!there && QFileInfo(folder).isDir())
-            m_folderLocks->madeFolders << folder;
+        const BcBeneathFolder opened = outputGate().heldFolder(folder);
+        if (!there && held)
+            m_folderLocks->madeFolders.append({QFileInfo(folder).absoluteFilePath(), opened});
         if (!held) {
             addError(error);
             showErrors();
             return false;
         }
-        auto lock = std::make_unique<QLockFile>(QDir(folder).filePath(exportRecordFileName() + QStringLiteral(".lock")));
-        // A running export may take long; a lock whose process has ended is taken over.
-        lock->setStaleLockTime(0);
-        if (!lock->tryLock(0)) {
-            addError(lock->error() == QLockFile::LockFailedError
+        // Made, held and removed beneath the folder the export opened: a running export may
+        // take long; a lock whose process has ended is taken over.
+        auto lock = std::make_unique<BcBeneathLock>();
+        const BcBeneathLock::Status locked = lock->lock(opened, exportRecordFileName() + QStringLiteral(".lock"));
+        if (locked != BcBeneathLock::Locked) {
+            addError(locked == BcBeneathLock::Busy
                          ? QCoreApplication::translate("Export", "Another export is writing the folder '%1'")
                                .arg(QDir::toNativeSeparators(folder))
                          : QCoreApplication::translate("Export", "Cannot write into the output folder '%1'")

@@ -11,7 +11,7 @@
 #include <vector>
 
 class BcHtmlObject;
-class QLockFile;
+class BcBeneathLock;
 class TscConfigObjectOutputItem;
 
 class BcObjectExport : public BcExport
@@ -47,12 +47,13 @@ private:
     bool lockOutputFolders(const BcObjectProject &project);
 
     // The locks of the output folders, and the folders made only to hold them: an export
-    // that writes nothing leaves no empty folder behind.
+    // that writes nothing leaves no empty folder behind. A made folder is removed only
+    // while its name still leads to the folder the export opened.
     struct FolderLocks
     {
         ~FolderLocks();
-        std::vector<std::unique_ptr<QLockFile>> locks;
-        QStringList madeFolders;
+        std::vector<std::unique_ptr<BcBeneathLock>> locks;
+        QList<std::pair<QString, BcBeneathFolder>> madeFolders;
     };
     std::unique_ptr<FolderLocks> m_folderLocks;
     // The writer of the running export, which holds the files written last.

@@ -964,7 +964,7 @@ void BcXmlVrObject::exportTiles(BcProgressSPtr progress, bool generateFiles)
         // A tile that could not be written stops its photo where it was: that is the fault
         // to name, not the photo, which was read well so far.
         if (!outcome.failedTile.isEmpty()) {
-            addWriteFailure(outputGate->isUsersFile(outcome.failedTile) ? BcOutputGate::refusalMessage(outcome.failedTile)
+            addWriteFailure(outputGate->isUsersFile(outcome.failedTile) ? outputGate->refusalOf(outcome.failedTile)
                             : !outcome.refusal.isEmpty()
                                 ? outcome.refusal
                                 : exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot write to file '%1'"), outcome.failedTile));

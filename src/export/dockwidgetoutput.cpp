@@ -1,5 +1,7 @@
 #include "export/dockwidgetoutput.h"
 
+#include "common/boundary/bcexportrecord.h"
+
 #include "common/bcclicklabel.h"
 #include "common/bcflowlayout.h"
 #include "common/bcfilelabeledit.h"
@@ -497,28 +499,58 @@ void DockWidgetOutput::eraseOutputFolder()
                           QMessageBox::Ok, this);
         return;
     }
-    // Erasing cannot be undone: Enter alone must not do it.
-    const auto answer =
+    // Only what an export wrote there goes: the user's own files, the program's own folders
+    // and what lies behind a link stay. The question names the folder and what goes.
+    const QString shown = QDir::toNativeSeparators(outputDir);
+    const BcOutputErasure plan = plannedOutputErasure(outputDir);
+    if (!plan.refusal.isEmpty()) {
         BcMessageBox::ask(QMessageBox::Warning, tr("Warning"),
-                          tr("Do you really want to erase the contents of the output folder, including all its subfolders?"),
-                          QMessageBox::Yes | QMessageBox::No, this, QMessageBox::No);
+                          tr("The output folder '%1' cannot be erased: %2").arg(shown, plan.refusal), QMessageBox::Ok, this);
+        return;
+    }
+    if (plan.removed.isEmpty()) {
+        if (!plan.left.isEmpty())
+            BcMessageBox::ask(QMessageBox::Information, tr("Erase Output Folder"),
+                              tr("No file in the output folder '%1' was written by an export: nothing is removed.").arg(shown),
+                              QMessageBox::Ok, this);
+        updateOutput();
+        return;
+    }
+    // Erasing cannot be undone: Enter alone must not do it.
+    const auto answer = BcMessageBox::ask(
+        QMessageBox::Warning, tr("Warning"),
+        tr("Do you really want to erase the output folder '%1'? %n file(s) an export wrote there will be removed; files "
+           "no export wrote are kept.",
+           nullptr, int(plan.removed.size()))
+            .arg(shown),
+        QMessageBox::Yes | QMessageBox::No, this, QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return;
-    const QDir dir(outputDir);
-    if (dir.exists()) {
-        const QFileInfoList entries = dir.entryInfoList(
-            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::DirsFirst | QDir::Name);
-        for (const QFileInfo &entry : entries) {
-            // Links go as links; removeDirectoryRecursively never follows one.
-            const bool removed = entry.isDir() && !entry.isSymLink()
-                                     ? removeDirectoryRecursively(entry.absoluteFilePath())
-                                     : QFile::remove(entry.absoluteFilePath());
-            if (!removed) {
-                BcMessageBox::ask(QMessageBox::Warning, tr("Warning"),
-                                  tr("There has been a problem erasing the output folder!"), QMessageBox::Ok, this);
-                return;
-            }
-        }
+    const BcOutputErasure erased = eraseOutput(outputDir);
+    QStringList problems = erased.errors;
+    if (!erased.refusal.isEmpty())
+        problems.prepend(erased.refusal);
+    if (!problems.isEmpty()) {
+        BcMessageBox::ask(QMessageBox::Warning, tr("Warning"),
+                          tr("There has been a problem erasing the output folder!") + QStringLiteral("\n\n")
+                              + problems.join(QLatin1Char('\n')),
+                          QMessageBox::Ok, this);
+        return;
+    }
+    if (!erased.left.isEmpty()) {
+        // The files kept, a screenful at most.
+        constexpr qsizetype shownFiles = 20;
+        QStringList lines;
+        for (qsizetype i = 0; i < std::min(shownFiles, erased.left.size()); ++i)
+            lines << QDir::toNativeSeparators(erased.left.at(i));
+        if (erased.left.size() > shownFiles)
+            lines << tr("… and %n more", nullptr, int(erased.left.size() - shownFiles));
+        BcMessageBox::ask(QMessageBox::Information, tr("Erase Output Folder"),
+                          tr("%n file(s) removed from '%1'. These files no export wrote were kept:", nullptr,
+                             int(erased.removed.size()))
+                                  .arg(shown)
+                              + QLatin1Char('\n') + lines.join(QLatin1Char('\n')),
+                          QMessageBox::Ok, this);
     }
     updateOutput();
 }

@@ -4,10 +4,12 @@
 #include "exporttesthelpers.h"
 #include "config/tscconfigobjectoutputhtmlcss.h"
 #include "export/bcobjectexport.h"
+#include "common/boundary/bcbeneathlock.h"
 #include "testsupport/testsupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -48,6 +50,8 @@ private slots:
     void theOutputFolderSwappedAtAnyStepGetsNothingElsewhere_data();
     void theOutputFolderSwappedAtAnyStepGetsNothingElsewhere();
     void anOutputFolderThatIsALinkIsRefused();
+    void theExportRemovesOnlyItsOwnLock_data();
+    void theExportRemovesOnlyItsOwnLock();
 };
 
 void TestOutputBeneath::theOutputFolderSwappedAtAnyStepGetsNothingElsewhere_data()
@@ -127,6 +131,56 @@ void TestOutputBeneath::anOutputFolderThatIsALinkIsRefused()
     QVERIFY2(exporter.errors().join(QLatin1Char('\n')).contains(QStringLiteral("is a link, which is not followed")),
              qPrintable(exporter.errors().join(QLatin1Char('\n'))));
     QCOMPARE(QDir(victim).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestOutputBeneath::theExportRemovesOnlyItsOwnLock_data()
+{
+    QTest::addColumn<QString>("swap");
+    // The output folder, made by this export, is swapped while it writes its page.
+    QTest::newRow("for a link to a folder whose lock a live process holds") << "link";
+    QTest::newRow("for a new folder that another export locks") << "folder";
+}
+
+void TestOutputBeneath::theExportRemovesOnlyItsOwnLock()
+{
+    QFETCH(QString, swap);
+    QTemporaryDir tmp;
+    ExportTest::RecordingDialogs dialogs;
+    const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), ExportTest::ProjectSetup());
+    const QString output = tmp.path() + QStringLiteral("/output");
+    const QString lockName = QStringLiteral("/.turnscope-export.lock");
+    const QString victim = tmp.path() + QStringLiteral("/victim");
+    QVERIFY(QDir().mkpath(victim));
+    QVERIFY(!QFileInfo::exists(output));
+    QLockFile theirs(victim + lockName);
+    BcBeneathLock second;
+    bool swapped = false;
+    BcOutputGate::setStepHook([&](const QString &path, bool) {
+        if (swapped || !path.endsWith(QStringLiteral("/index.html")))
+            return;
+        swapped = QDir().rename(output, output + QStringLiteral(".old"));
+        if (swap == QLatin1String("link"))
+            swapped = swapped && theirs.tryLock(0) && QFile::link(victim, output);
+        else
+            swapped = swapped && QDir().mkpath(output)
+                      && second.lock(BcBeneathFolder(output, BcBeneathFolder::RefuseLink), lockName.mid(1)) == BcBeneathLock::Locked;
+    });
+    BcObjectExport exporter(project, firstOutput(project));
+    const int result = exporter.exportOutput(firstOutput(project), BcProgressSPtr());
+    BcOutputGate::setStepHook({});
+    QVERIFY(swapped);
+    QVERIFY(result != int(BcExport::Done));
+    // Its own lock went from the folder it made it in; the other's stays, and so does the
+    // folder swapped in.
+    QVERIFY(!QFileInfo::exists(output + QStringLiteral(".old") + lockName));
+    if (swap == QLatin1String("link")) {
+        QCOMPARE(QDir(victim).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{lockName.mid(1)});
+    } else {
+        QVERIFY(QFileInfo(output).isDir());
+        QVERIFY(QFileInfo::exists(output + lockName));
+        BcBeneathLock third;
+        QCOMPARE(third.lock(BcBeneathFolder(output, BcBeneathFolder::RefuseLink), lockName.mid(1)), BcBeneathLock::Busy);
+    }
 }
 
 void TestOutputBeneath::aFolderOfTheOutputReplacedByALinkLeavesWhatItLeadsTo_data()

@@ -7,6 +7,8 @@
 #include "common/bcfilelabeledit.h"
 #include "common/bcfilemanager.h"
 #include "common/bcmessagebox.h"
+#include "common/boundary/bcexportrecord.h"
+#include "common/boundary/bcoutputgate.h"
 #include "config/tscconfigobject.h"
 #include "config/tscconfigobjectimageprocessing.h"
 #include "config/tscconfigobjectoutput.h"
@@ -299,7 +301,8 @@ private slots:
     void outputFromTemplateGetsItsOwnFolder();
     void eraseRefuses_data();
     void eraseRefuses();
-    void eraseKeepsLinkTargets();
+    void eraseRemovesOnlyWhatAnExportWrote();
+    void eraseSparesTheProgramsOwnFolders();
     void eraseAnsweredWithEnterKeepsTheFiles();
     void folderChanges();
     void skinEdits();
@@ -933,21 +936,73 @@ void TestOutputDock::eraseRefuses()
     QVERIFY(QFileInfo::exists(tmp.path() + QStringLiteral("/p/keep.txt")));
 }
 
-void TestOutputDock::eraseKeepsLinkTargets()
+namespace {
+
+// Writes files into out as an export does, with its record.
+bool exportInto(const QString &out, const QStringList &names)
+{
+    BcOutputGate gate;
+    if (!gate.addOutputFolder(out))
+        return false;
+    for (const QString &name : names) {
+        if (!gate.writeWhole(out + QLatin1Char('/') + name, "written by the export: " + name.toUtf8()))
+            return false;
+    }
+    return gate.writeRecords();
+}
+
+} // namespace
+
+void TestOutputDock::eraseRemovesOnlyWhatAnExportWrote()
 {
     QTemporaryDir tmp;
     Answers answers;
     Dock d(savedProject(tmp.path() + QStringLiteral("/p"), htmlOutput(QStringLiteral("out"))));
     const QString out = tmp.path() + QStringLiteral("/p/out");
-    writeFile(out + QStringLiteral("/.hidden"), "h");
-    writeFile(out + QStringLiteral("/sub/deep.txt"), "d");
+    const QStringList exported{QStringLiteral("index.html"), QStringLiteral("object.xml"), QStringLiteral("tiles/c0_l0_0_0.jpg"),
+                               QStringLiteral("tiles/c0_l0_1_0.jpg"), QStringLiteral(".tilesources/c0_l0_0_0.source"),
+                               QStringLiteral("skin.js")};
+    QVERIFY(exportInto(out, exported));
+    // The user's own files beside the output, a link out of it, an exported file only
+    // tagged since (still the export's) and one changed since (the user's now).
+    writeFile(out + QStringLiteral("/notes.txt"), "n");
+    writeFile(out + QStringLiteral("/mine/keep.txt"), "k");
+    writeFile(out + QStringLiteral("/tiles/.hidden"), "h");
     writeFile(tmp.path() + QStringLiteral("/outside/precious.txt"), "p");
     QVERIFY(QFile::link(tmp.path() + QStringLiteral("/outside"), out + QStringLiteral("/linked")));
+    QVERIFY(QFile::setPermissions(out + QStringLiteral("/skin.js"), QFileInfo(out + QStringLiteral("/skin.js")).permissions()));
+    const QByteArray changed = ExportTest::fileBytes(out + QStringLiteral("/object.xml")).replace("export", "user's");
+    writeFile(out + QStringLiteral("/object.xml"), changed);
+
     d.dock.eraseOutputFolder();
-    QVERIFY(answers.shown(QStringLiteral("Do you really want to erase the contents of the output folder")));
-    QVERIFY(QDir(out).exists());
-    QVERIFY(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty());
+    // The question names the folder and what goes.
+    QVERIFY2(answers.shown(QStringLiteral("Do you really want to erase the output folder '%1'? 5 file(s)").arg(QDir::toNativeSeparators(out))),
+             qPrintable(answers.texts.join('|')));
+    for (const QString &name : exported) {
+        if (name != QLatin1String("object.xml"))
+            QVERIFY2(!QFileInfo::exists(out + QLatin1Char('/') + name), qPrintable(name));
+    }
+    QVERIFY(!QFileInfo::exists(out + QStringLiteral("/.tilesources")));
+    QVERIFY(!QFileInfo::exists(out + QLatin1Char('/') + exportRecordFileName()));
+    QCOMPARE(ExportTest::fileBytes(out + QStringLiteral("/notes.txt")), QByteArray("n"));
+    QCOMPARE(ExportTest::fileBytes(out + QStringLiteral("/mine/keep.txt")), QByteArray("k"));
+    QCOMPARE(ExportTest::fileBytes(out + QStringLiteral("/tiles/.hidden")), QByteArray("h"));
+    QCOMPARE(ExportTest::fileBytes(out + QStringLiteral("/object.xml")), changed);
+    QVERIFY(QFileInfo(out + QStringLiteral("/linked")).isSymLink());
     QCOMPARE(ExportTest::fileBytes(tmp.path() + QStringLiteral("/outside/precious.txt")), QByteArray("p"));
+    // The files left are listed after.
+    const auto listed = std::find_if(answers.texts.cbegin(), answers.texts.cend(),
+                                     [](const QString &text) { return text.contains(QStringLiteral("were kept")); });
+    QVERIFY2(listed != answers.texts.cend(), qPrintable(answers.texts.join('|')));
+    for (const char *kept : {"notes.txt", "mine/keep.txt", "tiles/.hidden", "object.xml"})
+        QVERIFY2(listed->contains(QDir::toNativeSeparators(QLatin1String(kept))), qPrintable(*listed));
+
+    // Nothing an export wrote is left: nothing is asked, nothing goes.
+    answers.texts.clear();
+    d.dock.eraseOutputFolder();
+    QVERIFY(!answers.shown(QStringLiteral("Do you really want to erase")));
+    QVERIFY2(answers.shown(QStringLiteral("was written by an export: nothing is removed")), qPrintable(answers.texts.join('|')));
+    QVERIFY(QFileInfo::exists(out + QStringLiteral("/notes.txt")));
 
     // A folder not made yet: nothing to remove, no error.
     answers.texts.clear();
@@ -956,12 +1011,32 @@ void TestOutputDock::eraseKeepsLinkTargets()
     QVERIFY(!answers.shown(QStringLiteral("There has been a problem")));
 }
 
+void TestOutputDock::eraseSparesTheProgramsOwnFolders()
+{
+    QTemporaryDir tmp;
+    Answers answers;
+    Dock d(savedProject(tmp.path() + QStringLiteral("/p"), htmlOutput(QStringLiteral("out"))));
+    // The output folder set to the folder the program's settings folder lies in, its
+    // record (sealed with the user's key) even listing the settings file.
+    const QString settingsHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+    const QString settings = settingsHome + QStringLiteral("/BrambleCrestSoftware/Turnscope.conf");
+    writeFile(settings, "[General]\nrecentProjects=a.tscp\n");
+    writeFile(settingsHome + QStringLiteral("/page.html"), "page");
+    QVERIFY(writeExportRecord(settingsHome, {QStringLiteral("page.html"), QStringLiteral("BrambleCrestSoftware/Turnscope.conf")}));
+    d.dock.folderField()->setFileName(settingsHome);
+    d.dock.eraseOutputFolder();
+    QVERIFY2(answers.shown(QStringLiteral("1 file(s)")), qPrintable(answers.texts.join('|')));
+    QVERIFY(!QFileInfo::exists(settingsHome + QStringLiteral("/page.html")));
+    QCOMPARE(ExportTest::fileBytes(settings), QByteArray("[General]\nrecentProjects=a.tscp\n"));
+}
+
 void TestOutputDock::eraseAnsweredWithEnterKeepsTheFiles()
 {
     QTemporaryDir tmp;
     Dock d(savedProject(tmp.path() + QStringLiteral("/p"), htmlOutput(QStringLiteral("out"))));
     const QString kept = tmp.path() + QStringLiteral("/p/out/index.html");
-    writeFile(kept, "page");
+    QVERIFY(exportInto(tmp.path() + QStringLiteral("/p/out"), {QStringLiteral("index.html")}));
+    const QByteArray page = ExportTest::fileBytes(kept);
     // The user reads the question and presses Enter.
     QString asked;
     auto enter = std::make_shared<BcFakeDialogRunner>();
@@ -978,7 +1053,7 @@ void TestOutputDock::eraseAnsweredWithEnterKeepsTheFiles()
     d.dock.eraseOutputFolder();
     BcDialogRunner::setCurrent(previous);
     QVERIFY2(asked.startsWith(QStringLiteral("Do you really want to erase")), qPrintable(asked));
-    QCOMPARE(ExportTest::fileBytes(kept), QByteArray("page"));
+    QCOMPARE(ExportTest::fileBytes(kept), page);
 }
 
 void TestOutputDock::folderChanges()

@@ -2,6 +2,7 @@
 // through: it replaces what an export wrote and leaves the user's own files.
 #include "common/boundary/bcexportrecord.h"
 #include "common/boundary/bcoutputgate.h"
+#include "common/boundary/bcownsecret.h"
 #include "testsupport/testsupport.h"
 
 #include <QCryptographicHash>
@@ -11,6 +12,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QMessageAuthenticationCode>
+
+#include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 class TestOutputRecord : public QObject
@@ -29,6 +34,9 @@ private slots:
     void aListedFileNoLongerTheOneWrittenIsTheUsers_data();
     void aListedFileNoLongerTheOneWrittenIsTheUsers();
     void twoOutputsSharingTheirClaimsNeverWriteOneFile();
+    void aChangeOfMetadataAloneKeepsTheFileTheExports_data();
+    void aChangeOfMetadataAloneKeepsTheFileTheExports();
+    void aRecordWithoutDigestsBindsByIdentityAlone();
     void shelfServesWhatTheRecordsList_data();
     void shelfServesWhatTheRecordsList();
     void shelfSeesARecordChangeOnDisk();
@@ -348,6 +356,173 @@ void TestOutputRecord::aListedFileNoLongerTheOneWrittenIsTheUsers()
     // The next record no longer lists it: no later export takes it for its own.
     QVERIFY(next.writeRecords());
     QVERIFY(!readExportRecord(out).contains(name));
+}
+
+namespace {
+
+// Every kind of file an export writes and records: the page, the configuration, a tile,
+// a tile's record, a file of the template and a package.
+QStringList writtenKinds()
+{
+    return {QStringLiteral("index.html"), QStringLiteral("object.xml"), QStringLiteral("tiles/c0_l0_0_0.jpg"),
+            QStringLiteral(".tilesources/c0_l0_0_0.source"), QStringLiteral("skin.js"), QStringLiteral("movie.bcpkg")};
+}
+
+// Makes one of the changes a user or a desktop makes to a file of the output; false when
+// it could not be made. aside is a folder beside the output.
+bool changeFile(const QString &path, const QString &how, const QString &out, const QString &aside)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status {};
+    if (::stat(name.constData(), &status) != 0)
+        return false;
+    if (how == QLatin1String("mode set again"))
+        return ::chmod(name.constData(), status.st_mode & 07777) == 0;
+    if (how == QLatin1String("owner set again"))
+        return ::chown(name.constData(), status.st_uid, status.st_gid) == 0;
+    if (how == QLatin1String("desktop tag"))
+        return ::setxattr(name.constData(), "user.xdg.tags", "keep", 4, 0) == 0;
+    if (how == QLatin1String("access time set"))
+        return QProcess::execute(QStringLiteral("touch"), {QStringLiteral("-a"), path}) == 0;
+    if (how == QLatin1String("hard link kept"))
+        return QDir().mkpath(aside)
+            && ::link(name.constData(), QFile::encodeName(aside + QStringLiteral("/keep")).constData()) == 0;
+    if (how == QLatin1String("hard-link snapshot made and removed"))
+        return QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-al"), out, aside}) == 0 && QDir(aside).removeRecursively();
+    if (how == QLatin1String("same size, other bytes")) {
+        QFile file(path);
+        const QByteArray bytes = TestSupport::fileBytes(path);
+        return file.open(QIODevice::ReadWrite) && file.write(QByteArray(bytes.size(), '#')) == bytes.size();
+    }
+    return false;
+}
+
+} // namespace
+
+void TestOutputRecord::aChangeOfMetadataAloneKeepsTheFileTheExports_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("streamed");
+    QTest::addColumn<bool>("own");
+    // Each change moves the file's change time; only the last changes what it holds. Files
+    // written whole (their bytes in hand) and written a piece at a time are both recorded.
+    const QStringList harmless{QStringLiteral("mode set again"),  QStringLiteral("owner set again"),
+                               QStringLiteral("desktop tag"),     QStringLiteral("access time set"),
+                               QStringLiteral("hard link kept"),  QStringLiteral("hard-link snapshot made and removed")};
+    for (const QString &name : writtenKinds()) {
+        for (const bool streamed : {false, true}) {
+            const char *written = streamed ? "written a piece at a time" : "written whole";
+            for (const QString &how : harmless)
+                QTest::addRow("%s %s, %s", qPrintable(name), written, qPrintable(how)) << name << how << streamed << true;
+            QTest::addRow("%s %s, same size, other bytes", qPrintable(name), written)
+                << name << QStringLiteral("same size, other bytes") << streamed << false;
+        }
+    }
+}
+
+void TestOutputRecord::aChangeOfMetadataAloneKeepsTheFileTheExports()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, how);
+    QFETCH(bool, streamed);
+    QFETCH(bool, own);
+    QTemporaryDir tmp;
+    const QString out = tmp.filePath(QStringLiteral("out"));
+    const QString path = out + QLatin1Char('/') + name;
+    const QByteArray bytes = "what the export wrote into " + name.toUtf8();
+    {
+        BcOutputGate first;
+        QVERIFY(first.addOutputFolder(out));
+        for (const QString &file : writtenKinds()) {
+            const QString target = out + QLatin1Char('/') + file;
+            const QByteArray content = "what the export wrote into " + file.toUtf8();
+            if (streamed)
+                QVERIFY(first.write(target, [&content](QIODevice *device) {
+                    return device->write(content.left(5)) == 5 && device->write(content.mid(5)) == content.size() - 5;
+                }));
+            else
+                QVERIFY(first.writeWhole(target, content));
+        }
+        QVERIFY(first.writeRecords());
+    }
+    if (how == QLatin1String("desktop tag") && ::setxattr(QFile::encodeName(tmp.path()).constData(), "user.probe", "x", 1, 0) != 0)
+        QSKIP("This file system keeps no user attributes");
+    QVERIFY(changeFile(path, how, out, tmp.filePath(QStringLiteral("aside"))));
+    const QByteArray before = TestSupport::fileBytes(path);
+
+    BcOutputGate next;
+    QVERIFY(next.addOutputFolder(out));
+    QCOMPARE(next.isUsersFile(path), !own);
+    QString why;
+    QCOMPARE(next.mayWrite(path, &why), own);
+    if (!own) {
+        // Refused as before, saying what happened and what to do.
+        QVERIFY2(why.contains(QDir::toNativeSeparators(path)), qPrintable(why));
+        QVERIFY2(why.contains(QStringLiteral("changed since the export; move it away, or replace it from the Output panel")),
+                 qPrintable(why));
+        QCOMPARE(next.refusalMessages(), QStringList{why});
+        QVERIFY(!next.writeWhole(path, "replaced"));
+        QCOMPARE(TestSupport::fileBytes(path), before);
+        QVERIFY(next.writeRecords());
+        QVERIFY(!readExportRecord(out).contains(name));
+        return;
+    }
+    // Not written again (a tile kept as its record matches its photo), it stays listed,
+    // bound as it is now: the export after finds it its own at once.
+    QVERIFY(next.writeWhole(out + QStringLiteral("/other.js"), "another file"));
+    QVERIFY(next.writeRecords());
+    QVERIFY(readExportRecord(out).contains(name));
+    BcOutputGate third;
+    QVERIFY(third.addOutputFolder(out));
+    QVERIFY(!third.isUsersFile(path));
+    QVERIFY(third.writeWhole(path, "the next export"));
+    QCOMPARE(TestSupport::fileBytes(path), QByteArray("the next export"));
+}
+
+void TestOutputRecord::aRecordWithoutDigestsBindsByIdentityAlone()
+{
+    QTemporaryDir tmp;
+    const QString out = tmp.filePath(QStringLiteral("out"));
+    {
+        BcOutputGate first;
+        QVERIFY(first.addOutputFolder(out));
+        QVERIFY(first.writeWhole(out + QStringLiteral("/index.html"), "page"));
+        QVERIFY(first.writeWhole(out + QStringLiteral("/object.xml"), "configuration"));
+        QVERIFY(first.writeRecords());
+    }
+    // The record as the earlier form wrote it: the same binding without the digests,
+    // sealed with this user's key.
+    const QString record = out + QLatin1Char('/') + exportRecordFileName();
+    QList<QByteArray> lines = TestSupport::fileBytes(record).split('\n');
+    QVERIFY(lines.size() > 3 && lines.first() == "turnscope export record 4");
+    lines.removeLast();
+    const QByteArray seal = lines.takeLast();
+    QByteArray body = "turnscope export record 3\n";
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        body += lines.at(i).left(lines.at(i).lastIndexOf(' ')) + '\n';
+    QByteArray key;
+    QCOMPARE(BcOwnSecret::read(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/BrambleCrestSoftware/Turnscope"),
+                               QStringLiteral("export.key"), 32, &key),
+             BcOwnSecret::Sound);
+    struct stat folder {};
+    QCOMPARE(::stat(QFile::encodeName(out).constData(), &folder), 0);
+    const QByteArray binding = "folder " + exportRecordRealPath(out).toUtf8().toPercentEncoding("/") + "\ndevice "
+        + QByteArray::number(quint64(folder.st_dev)) + "\ninode " + QByteArray::number(quint64(folder.st_ino)) + '\n';
+    const QByteArray sealed = QMessageAuthenticationCode::hash(binding + body, key, QCryptographicHash::Sha256).toHex();
+    QVERIFY(TestSupport::putFile(record, body + seal.left(seal.lastIndexOf(' ') + 1) + sealed + '\n'));
+    QCOMPARE(readExportRecord(out), (QStringList{QStringLiteral("index.html"), QStringLiteral("object.xml")}));
+
+    // Untouched, its files are the export's; a file whose change time moved is the user's,
+    // as such records always had it.
+    QVERIFY(changeFile(out + QStringLiteral("/index.html"), QStringLiteral("mode set again"), out, QString()));
+    BcOutputGate next;
+    QVERIFY(next.addOutputFolder(out));
+    QVERIFY(next.isUsersFile(out + QStringLiteral("/index.html")));
+    QVERIFY(!next.isUsersFile(out + QStringLiteral("/object.xml")));
+    QString why;
+    QVERIFY(!next.mayWrite(out + QStringLiteral("/index.html"), &why));
+    QVERIFY2(why.contains(QStringLiteral("no export wrote it")), qPrintable(why));
 }
 
 void TestOutputRecord::twoOutputsSharingTheirClaimsNeverWriteOneFile()

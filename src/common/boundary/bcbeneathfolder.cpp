@@ -39,14 +39,35 @@ QString systemReason(int code)
     return QString::fromLocal8Bit(std::strerror(code));
 }
 
-int openat2Call(int folder, const QByteArray &name, int flags, mode_t mode)
+int openat2Call(int folder, const QByteArray &name, int flags, mode_t mode, bool sameMount)
 {
     struct open_how how;
     std::memset(&how, 0, sizeof how);
     how.flags = quint64(flags);
     how.mode = (flags & O_CREAT) ? quint64(mode) : 0;
-    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS | (sameMount ? RESOLVE_NO_XDEV : 0);
     return int(::syscall(SYS_openat2, folder, name.constData(), &how, sizeof how));
+}
+
+// The mount fd lies on: its mount id where the kernel tells it (a bind mount of a folder of
+// the same file system has a device of its own only there), else its device.
+quint64 mountOf(int fd)
+{
+    struct statx status {};
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &status) == 0 && (status.stx_mask & STATX_MNT_ID))
+        return quint64(status.stx_mnt_id);
+    struct stat plain {};
+    return ::fstat(fd, &plain) == 0 ? (quint64(plain.st_dev) | (quint64(1) << 63)) : 0;
+}
+
+// Closes fd and fails with EXDEV when it lies on another mount than mount (0: any).
+int onMount(int fd, quint64 mount)
+{
+    if (fd < 0 || mount == 0 || mountOf(fd) == mount)
+        return fd;
+    ::close(fd);
+    errno = EXDEV;
+    return -1;
 }
 
 // Opens the folder part below at, never through a link: O_PATH needs no read right, and
@@ -65,12 +86,13 @@ int openFolderPart(int at, const QByteArray &part)
     return fd;
 }
 
-// One part at a time from folder, no part a link: where the kernel cannot resolve beneath.
-int walk(int folder, const QList<QByteArray> &parts, int flags, mode_t mode)
+// One part at a time from folder, no part a link, none on another mount than mount (when
+// not 0): where the kernel cannot resolve beneath.
+int walk(int folder, const QList<QByteArray> &parts, int flags, mode_t mode, quint64 mount)
 {
     int at = folder;
     for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
-        const int next = openFolderPart(at, parts.at(i));
+        const int next = onMount(openFolderPart(at, parts.at(i)), mount);
         const int code = errno;
         if (at != folder)
             ::close(at);
@@ -80,7 +102,7 @@ int walk(int folder, const QList<QByteArray> &parts, int flags, mode_t mode)
         }
         at = next;
     }
-    const int fd = ::openat(at, parts.last().constData(), flags | O_NOFOLLOW, mode);
+    const int fd = onMount(::openat(at, parts.last().constData(), flags | O_NOFOLLOW, mode), mount);
     const int code = errno;
     if (at != folder)
         ::close(at);
@@ -101,14 +123,17 @@ QList<QByteArray> encoded(const QStringList &parts)
 
 struct BcBeneathFolder::Handle
 {
-    explicit Handle(int descriptor)
+    explicit Handle(int descriptor, quint64 onlyMount = 0)
         : fd(descriptor)
+        , mount(onlyMount)
     {
     }
     ~Handle() { ::close(fd); }
     Handle(const Handle &) = delete;
     Handle &operator=(const Handle &) = delete;
     const int fd;
+    // The mount everything opened below must lie on; 0 when any may.
+    const quint64 mount;
 };
 
 QString BcBeneathPlace::path() const
@@ -127,7 +152,7 @@ BcBeneathPlace BcBeneathPlace::ofFile(const QString &path)
     return {info.absolutePath(), info.fileName(), {}};
 }
 
-BcBeneathFolder::BcBeneathFolder(const QString &folder, LinkRule rule)
+BcBeneathFolder::BcBeneathFolder(const QString &folder, LinkRule rule, MountRule mount)
     : m_path(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()))
 {
     using namespace bcbeneathfolder;
@@ -155,7 +180,7 @@ BcBeneathFolder::BcBeneathFolder(const QString &folder, LinkRule rule)
         m_error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(m_path), systemReason(code));
         return;
     }
-    m_handle = std::make_shared<Handle>(fd);
+    m_handle = std::make_shared<Handle>(fd, mount == SameMount ? mountOf(fd) : 0);
     m_status = Done;
 }
 
@@ -242,14 +267,14 @@ int BcBeneathFolder::openBelow(const QStringList &parts, const QList<QByteArray>
     if (!walked) {
         int tries = 0;
         do
-            fd = openat2Call(m_handle->fd, joined, flags, mode);
+            fd = openat2Call(m_handle->fd, joined, flags, mode, m_handle->mount != 0);
         while (fd < 0 && (errno == EAGAIN || errno == EINTR) && ++tries < kernelTries);
         if (fd < 0 && errno == ENOSYS)
             noOpenat2 = true;
         walked = fd < 0 && (errno == ENOSYS || errno == EAGAIN);
     }
     if (walked)
-        fd = walk(m_handle->fd, names, flags, mode);
+        fd = walk(m_handle->fd, names, flags, mode, m_handle->mount);
     if (fd >= 0)
         return fd;
     const int code = errno;
@@ -305,6 +330,10 @@ QString BcBeneathFolder::reasonOf(const QStringList &parts, int code, Status *st
             *status = Link;
             return tr("%1 is a link, which is not followed").arg(QDir::toNativeSeparators(link));
         }
+        if (code == EXDEV && m_handle && m_handle->mount != 0) {
+            *status = Failed;
+            return tr("%1 lies on another mount, which is not entered").arg(QDir::toNativeSeparators(pathOf(parts)));
+        }
         if (code != ENOTDIR) {
             *status = Link;
             return tr("%1 leads through a link, which is not followed").arg(QDir::toNativeSeparators(pathOf(parts)));
@@ -326,7 +355,7 @@ BcBeneathFolder BcBeneathFolder::folder(const QString &relative, bool create) co
     if (fd < 0 && status == Failed)
         fd = openBelow(names, O_PATH | O_DIRECTORY, &status, &error);
     if (fd >= 0)
-        return BcBeneathFolder(std::make_shared<Handle>(fd), pathOf(names));
+        return BcBeneathFolder(std::make_shared<Handle>(fd, m_handle->mount), pathOf(names));
     if (!create || status != NotFound)
         return failed(pathOf(names), status, error);
     // Made a part at a time, each opened right after it is made, beneath the one before.
@@ -522,6 +551,16 @@ bool BcBeneathFolder::rename(const QString &from, const QString &to, QString *er
     if (error)
         *error = m_handle ? bcbeneathfolder::systemReason(errno) : m_error;
     return false;
+}
+
+bool BcBeneathFolder::removeEmptyFolder(const QString &relative) const
+{
+    QStringList names = parts(relative);
+    if (names.isEmpty() || !m_handle)
+        return false;
+    const QString name = names.takeLast();
+    const BcBeneathFolder holder = names.isEmpty() ? *this : folder(names.join(QLatin1Char('/')));
+    return holder.isOpen() && ::unlinkat(holder.descriptor(), QFile::encodeName(name).constData(), AT_REMOVEDIR) == 0;
 }
 
 bool BcBeneathFolder::entry(const QString &name, struct stat *status) const

@@ -52,12 +52,17 @@ public:
     // Whether the folder's own name may be a link. An output folder may not: its name
     // swapped for a link would send the export elsewhere before it opened the folder.
     enum LinkRule { FollowLink, RefuseLink };
+    // Whether what is opened below the folder may lie on another mount. An output folder's
+    // may not: a mount put over one of its folders (a bind mount of the user's folder over
+    // its tiles) would take the export's files elsewhere. The rule passes on to the
+    // folders opened below.
+    enum MountRule { AnyMount, SameMount };
 
     BcBeneathFolder() = default;
     // Opens folder itself. Links in its own path are followed: the user named it; only
     // what lies below it is held to its descriptor. With RefuseLink the folder's own
     // entry must be the folder, not a link to one (status Link).
-    explicit BcBeneathFolder(const QString &folder, LinkRule rule = FollowLink);
+    explicit BcBeneathFolder(const QString &folder, LinkRule rule = FollowLink, MountRule mount = AnyMount);
 
     bool isOpen() const { return m_handle != nullptr; }
     // The folder's path as it was opened (for messages and names; never looked up again).
@@ -117,6 +122,9 @@ public:
     // Puts the file from in the place of to, in one step (a link in to's place is
     // replaced, not followed).
     bool rename(const QString &from, const QString &to, QString *error = nullptr) const;
+    // Removes the folder at relative below this one while it is empty; false when it is
+    // not (or is no folder, or a link stands on the way).
+    bool removeEmptyFolder(const QString &relative) const;
     // The entry of name itself, a link not followed; false when there is none.
     bool entry(const QString &name, struct stat *status) const;
     // Brings the folder's entries to the disk; or everything of its file system.

@@ -1,6 +1,8 @@
 #include "common/boundary/bcexportrecord.h"
 
+#include "common/boundary/bcbeneathlock.h"
 #include "common/boundary/bccontainedpath.h"
+#include "common/boundary/bcownfolders.h"
 #include "common/boundary/bcoutsidefile.h"
 #include "common/boundary/bcownsecret.h"
 #include "common/boundary/bcsavefile.h"
@@ -13,15 +15,21 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace bcexportrecord {
 
 // Records of the first form were sealed over their names only; they are no records now.
-// Those of the second form list names without binding the files.
-const QByteArray header = QByteArrayLiteral("turnscope export record 3\n");
+// Those of the second form list names without binding the files, those of the third bind
+// them by identity alone.
+const QByteArray header = QByteArrayLiteral("turnscope export record 4\n");
+const QByteArray undigestedHeader = QByteArrayLiteral("turnscope export record 3\n");
 const QByteArray unboundHeader = QByteArrayLiteral("turnscope export record 2\n");
+
+constexpr qsizetype digestHexSize = 64;
 const QByteArray endMark = QByteArrayLiteral("end ");
 
 constexpr qsizetype keyBytes = 32;
@@ -71,6 +79,110 @@ QByteArray checksum(const QByteArray &binding, const QByteArray &body)
     return QMessageAuthenticationCode::hash(binding + body, key, QCryptographicHash::Sha256).toHex();
 }
 
+struct OwnFiles
+{
+    // Relative to the erased folder: the export's files, then its records.
+    QStringList files;
+    QSet<QString> known;
+    QStringList records;
+    // Every regular file met; the program's own folders are not looked into.
+    QStringList all;
+};
+
+bool withinOwnFolders(const QString &real, const QList<BcOwnFolders::Folder> &own)
+{
+    return std::any_of(own.cbegin(), own.cend(),
+                       [&real](const BcOwnFolders::Folder &folder) { return BcOwnFolders::isAtOrBelow(real, folder.path); });
+}
+
+// Walks folder (relative below the erased one, real its real path) beneath its descriptor:
+// links are never entered, nor another mount, nor the program's own folders.
+void collectOwn(const BcBeneathFolder &folder, const QString &relative, const QString &real,
+                const QList<BcOwnFolders::Folder> &own, OwnFiles *found)
+{
+    if (withinOwnFolders(real, own))
+        return;
+    const QString prefix = relative.isEmpty() ? QString() : relative + QLatin1Char('/');
+    const QList<BcExportRecordEntry> entries = readExportRecordEntries(folder, real);
+    for (const BcExportRecordEntry &entry : entries) {
+        struct stat status {};
+        const QString path = prefix + entry.name;
+        if (!found->known.contains(path) && folder.statBelow(entry.name, &status) && entry.holds(folder, status)
+            && !withinOwnFolders(real + QLatin1Char('/') + entry.name, own)) {
+            found->files << path;
+            found->known.insert(path);
+        }
+    }
+    if (!entries.isEmpty())
+        found->records << prefix + exportRecordFileName();
+    QStringList folders;
+    QStringList files;
+    folder.list(&folders, &files);
+    for (const QString &file : std::as_const(files))
+        found->all << prefix + file;
+    folders.sort();
+    for (const QString &name : std::as_const(folders)) {
+        const BcBeneathFolder below = folder.folder(name);
+        if (below.isOpen())
+            collectOwn(below, prefix + name, real + QLatin1Char('/') + name, own, found);
+    }
+}
+
+BcOutputErasure erasure(const QString &path, bool erase)
+{
+    BcOutputErasure result;
+    const BcBeneathFolder folder(path, BcBeneathFolder::RefuseLink, BcBeneathFolder::SameMount);
+    if (!folder.isOpen()) {
+        if (folder.status() != BcBeneathFolder::NotFound)
+            result.refusal = folder.errorString();
+        return result;
+    }
+    // Not while an export writes there.
+    BcBeneathLock lock;
+    if (erase && lock.lock(folder, exportRecordFileName() + QStringLiteral(".lock"), &result.refusal) != BcBeneathLock::Locked)
+        return result;
+    OwnFiles found;
+    collectOwn(folder, QString(), exportRecordRealPath(path), BcOwnFolders::folders(), &found);
+    found.files.sort();
+    result.removed = found.files;
+    if (!erase) {
+        for (const QString &file : std::as_const(found.all)) {
+            if (!found.known.contains(file) && !found.records.contains(file))
+                result.left << file;
+        }
+        return result;
+    }
+    result.removed.clear();
+    QSet<QString> emptied;
+    for (const QString &file : std::as_const(found.files) + found.records) {
+        QString why;
+        if (!folder.remove(file, &why)) {
+            result.errors << why;
+            continue;
+        }
+        if (!found.records.contains(file))
+            result.removed << file;
+        for (qsizetype slash = file.lastIndexOf(QLatin1Char('/')); slash > 0; slash = file.lastIndexOf(QLatin1Char('/'), slash - 1))
+            emptied.insert(file.left(slash));
+    }
+    // Deepest first, so that a folder emptied of folders goes too.
+    QStringList folders(emptied.cbegin(), emptied.cend());
+    std::sort(folders.begin(), folders.end(), [](const QString &a, const QString &b) {
+        return a.count(QLatin1Char('/')) != b.count(QLatin1Char('/')) ? a.count(QLatin1Char('/')) > b.count(QLatin1Char('/')) : a < b;
+    });
+    for (const QString &emptiedFolder : std::as_const(folders))
+        folder.removeEmptyFolder(emptiedFolder);
+    OwnFiles after;
+    collectOwn(folder, QString(), exportRecordRealPath(path), BcOwnFolders::folders(), &after);
+    // The lock is this erasure's own, not a file left.
+    const QString lockName = exportRecordFileName() + QStringLiteral(".lock");
+    for (const QString &file : std::as_const(after.all)) {
+        if (file != lockName)
+            result.left << file;
+    }
+    return result;
+}
+
 } // namespace bcexportrecord
 
 QString exportRecordFileName()
@@ -83,6 +195,28 @@ bool BcExportRecordEntry::matches(const struct stat &status) const
     return bound && S_ISREG(status.st_mode) && quint64(status.st_dev) == device && quint64(status.st_ino) == inode
         && qint64(status.st_size) == size
         && qint64(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec == changedNs;
+}
+
+bool BcExportRecordEntry::holds(const BcBeneathFolder &folder, const struct stat &status) const
+{
+    if (matches(status))
+        return true;
+    return bound && !digest.isEmpty() && S_ISREG(status.st_mode) && qint64(status.st_size) == size
+        && exportFileDigest(folder, name) == digest;
+}
+
+QByteArray exportFileDigest(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+QByteArray exportFileDigest(const BcBeneathFolder &folder, const QString &relative)
+{
+    BcBeneathFile file;
+    if (folder.openRead(relative, &file) != BcBeneathFolder::Done)
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    return hash.addData(&file) ? hash.result().toHex() : QByteArray();
 }
 
 BcExportRecordEntry BcExportRecordEntry::of(const QString &name, const struct stat &status)
@@ -113,8 +247,12 @@ QList<BcExportRecordEntry> readExportRecordEntries(const BcBeneathFolder &folder
     if (folder.openRead(exportRecordFileName(), &file) != BcBeneathFolder::Done
         || file.size() > BcOutsideFile::sizeLimit(BcOutsideFile::ExportRecord))
         return {};
-    const QByteArray bytes = file.read(BcOutsideFile::sizeLimit(BcOutsideFile::ExportRecord) + 1);
-    const bool bindsFiles = bytes.startsWith(header);
+    // What the record holds, never the kind's bound (the one bounded reader asks for that).
+    QByteArray bytes;
+    if (!BcOutsideFile::readUpTo(&file, BcOutsideFile::sizeLimit(BcOutsideFile::ExportRecord) + 1, &bytes))
+        return {};
+    const bool digests = bytes.startsWith(header);
+    const bool bindsFiles = digests || bytes.startsWith(undigestedHeader);
     if ((!bindsFiles && !bytes.startsWith(unboundHeader)) || !bytes.endsWith('\n')
         || BcOutsideFile::elementCount(BcOutsideFile::ExportRecord, bytes) > BcOutsideFile::elementLimit(BcOutsideFile::ExportRecord))
         return {};
@@ -137,13 +275,15 @@ QList<BcExportRecordEntry> readExportRecordEntries(const BcBeneathFolder &folder
         if (contained.isEmpty())
             return {};
         entry.name = contained.mid(int(QStringLiteral("/.turnscope-record-root/").size()));
-        if (bindsFiles && fields.size() == 5) {
+        if (bindsFiles && (fields.size() == 5 || (digests && fields.size() == 6))) {
             bool ok[4] = {};
             entry.device = fields.at(1).toULongLong(&ok[0]);
             entry.inode = fields.at(2).toULongLong(&ok[1]);
             entry.changedNs = fields.at(3).toLongLong(&ok[2]);
             entry.size = fields.at(4).toLongLong(&ok[3]);
             entry.bound = ok[0] && ok[1] && ok[2] && ok[3];
+            if (digests && fields.at(5).size() == digestHexSize)
+                entry.digest = fields.at(5);
         }
         entries << entry;
     }
@@ -166,7 +306,7 @@ QStringList ownRecordedFiles(const BcBeneathFolder &folder, const QString &real)
     QStringList files;
     for (const BcExportRecordEntry &entry : readExportRecordEntries(folder, real)) {
         struct stat status {};
-        if (folder.statBelow(entry.name, &status) && entry.matches(status))
+        if (folder.statBelow(entry.name, &status) && entry.holds(folder, status))
             files << folder.path() + QLatin1Char('/') + entry.name;
     }
     return files;
@@ -180,7 +320,8 @@ QStringList readExportRecord(const QString &folder)
     return names;
 }
 
-bool writeExportRecord(const BcBeneathFolder &folder, const QString &real, const QStringList &names, QString *error)
+bool writeExportRecord(const BcBeneathFolder &folder, const QString &real, const QStringList &names, QString *error,
+                       const QHash<QString, QByteArray> &digests)
 {
     using namespace bcexportrecord;
     const QByteArray binding = folderBinding(folder, real);
@@ -196,8 +337,14 @@ bool writeExportRecord(const BcBeneathFolder &folder, const QString &real, const
         struct stat status {};
         if (folder.statBelow(name, &status) && S_ISREG(status.st_mode)) {
             const BcExportRecordEntry entry = BcExportRecordEntry::of(name, status);
+            QByteArray digest = digests.value(name);
+            if (digest.isEmpty())
+                digest = exportFileDigest(folder, name);
             body += ' ' + QByteArray::number(entry.device) + ' ' + QByteArray::number(entry.inode) + ' '
                     + QByteArray::number(entry.changedNs) + ' ' + QByteArray::number(entry.size);
+            // A file that cannot be read now is bound by its identity alone.
+            if (!digest.isEmpty())
+                body += ' ' + digest;
         }
         body += '\n';
     }
@@ -321,4 +468,14 @@ bool BcExportRecordShelf::lists(const QString &folder, const QString &relative)
         above = above.isEmpty() ? below.left(slash) : above + QLatin1Char('/') + below.left(slash);
         below = below.mid(slash + 1);
     }
+}
+
+BcOutputErasure plannedOutputErasure(const QString &folder)
+{
+    return bcexportrecord::erasure(folder, false);
+}
+
+BcOutputErasure eraseOutput(const QString &folder)
+{
+    return bcexportrecord::erasure(folder, true);
 }

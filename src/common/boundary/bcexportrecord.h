@@ -26,8 +26,14 @@ QString exportRecordFileName();
 // device, inode, change time and size. A folder made anew under the old name, with the
 // user's own files in it and an old record copied back, keeps the folder's name (and on
 // some file systems its inode) but not the files': a file that is no longer the one the
-// export wrote is the user's, whatever record stands beside it. Records of the previous
+// export wrote is the user's, whatever record stands beside it. Records of the first bound
 // form bind no file, so they prove no file the export's own.
+//
+// The binding also holds a digest of the bytes the export wrote. Much that changes nothing
+// in a file moves its change time (a mode set to what it was, a tag, a hard link made or
+// dropped, a copy made with links): when the cheap identity no longer matches, the file is
+// still the export's while it holds those very bytes. Records written before digests were
+// kept bind by identity alone, as they always did.
 struct BcExportRecordEntry
 {
     QString name;
@@ -36,26 +42,58 @@ struct BcExportRecordEntry
     quint64 inode = 0;
     qint64 changedNs = 0;
     qint64 size = -1;
+    // The digest of the bytes written, as hex; empty in records of the earlier form.
+    QByteArray digest;
 
     // Whether status is the file the record bound: the same file, unchanged since.
     bool matches(const struct stat &status) const;
+    // Whether the file at this entry's name beneath folder, whose entry is status, is still
+    // the export's own: the file bound and unchanged, or one holding the bytes the digest
+    // was taken of.
+    bool holds(const BcBeneathFolder &folder, const struct stat &status) const;
     // The binding of the file whose entry is status.
     static BcExportRecordEntry of(const QString &name, const struct stat &status);
 };
+
+// The digest a record keeps of bytes, and of the regular file at relative beneath folder
+// (empty when it cannot be read).
+QByteArray exportFileDigest(const QByteArray &bytes);
+QByteArray exportFileDigest(const BcBeneathFolder &folder, const QString &relative);
 
 // The entries of the record of folder (held open; real is its real path, which the seal
 // binds), read beneath its descriptor; empty as readExportRecord is.
 QList<BcExportRecordEntry> readExportRecordEntries(const BcBeneathFolder &folder, const QString &real);
 QList<BcExportRecordEntry> readExportRecordEntries(const QString &folder);
 // Writes the record of folder beneath its descriptor, binding each of names to the file
-// that is there now (a name with no file there is listed, bound to nothing).
+// that is there now (a name with no file there is listed, bound to nothing). digests holds
+// the digests known of names (the bytes written); the file of any other name is read for
+// its digest.
 bool writeExportRecord(const BcBeneathFolder &folder, const QString &real, const QStringList &names,
-                       QString *error = nullptr);
-// The files the record of folder lists that are still the files it bound, each as a path
-// below folder.path(): what an export may replace or remove there.
+                       QString *error = nullptr, const QHash<QString, QByteArray> &digests = {});
+// The files the record of folder lists that are still the export's own (see holds), each
+// as a path below folder.path(): what an export may replace or remove there.
 QStringList ownRecordedFiles(const BcBeneathFolder &folder, const QString &real);
 // The real path of a folder as a record's seal binds it.
 QString exportRecordRealPath(const QString &folder);
+
+// Erasing an output folder: what the user asks of the output dock. Only what an export
+// wrote goes, as the records in the folder and the folders below it prove it (each file
+// still the file written, or holding its bytes), with those records and the folders that
+// became empty; a user's file, anything within the program's own folders and anything
+// behind a link or on another mount stay.
+struct BcOutputErasure
+{
+    // Paths relative to the folder: what goes (or went), and the files that stay.
+    QStringList removed;
+    QStringList left;
+    QStringList errors;
+    // The folder could not be looked into (no folder, a link, another export writing it).
+    QString refusal;
+};
+// What erasing folder would remove, and nothing done.
+BcOutputErasure plannedOutputErasure(const QString &folder);
+// Erases folder; removed lists what went, left what stays.
+BcOutputErasure eraseOutput(const QString &folder);
 
 // The files the record of folder lists, as clean names relative to folder that never leave
 // it. Empty when there is no record, or when it is damaged, too large, no regular file, or

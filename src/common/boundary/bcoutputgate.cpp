@@ -107,7 +107,7 @@ bool BcOutputGate::addOutputFolder(const QString &folder, QString *error)
             // own entry not followed when it is a link.
             if (!QFileInfo(clean).isDir() && !QFileInfo(clean).isSymLink())
                 QDir().mkpath(clean);
-            held.folder = BcBeneathFolder(clean, BcBeneathFolder::RefuseLink);
+            held.folder = BcBeneathFolder(clean, BcBeneathFolder::RefuseLink, BcBeneathFolder::SameMount);
             held.real = exportRecordRealPath(clean);
         }
         if (!held.folder.isOpen() && held.error.isEmpty())
@@ -133,6 +133,13 @@ QStringList BcOutputGate::foldersNoLongerNamed() const
     }
     messages.sort();
     return messages;
+}
+
+BcBeneathFolder BcOutputGate::heldFolder(const QString &folder) const
+{
+    const QMutexLocker lock(&m_mutex);
+    const auto held = m_held.constFind(bcoutputgate::cleanAbsolute(folder));
+    return held != m_held.cend() ? held->folder : BcBeneathFolder();
 }
 
 void BcOutputGate::setPart(const QString &part)
@@ -170,19 +177,36 @@ const QHash<QString, BcExportRecordEntry> &BcOutputGate::recordLocked(const QStr
     return *m_records.insert(folder, entries);
 }
 
-bool BcOutputGate::provenOwnLocked(const QString &clean, const struct stat &status) const
+BcOutputGate::Proof BcOutputGate::proofLocked(const QString &clean, const struct stat &status) const
 {
     // The record of the output folder the file was written into, or of a folder above it
-    // (tiles lie in folders of their own), must bind this very file.
+    // (tiles lie in folders of their own), must bind this very file, or one holding the
+    // bytes written.
     QDir folder = QFileInfo(clean).absoluteDir();
     for (;;) {
         const QString key = folder.absolutePath();
         const QHash<QString, BcExportRecordEntry> &record = recordLocked(key);
         const auto entry = record.constFind(folder.relativeFilePath(clean));
-        if (entry != record.cend())
-            return entry->matches(status);
+        if (entry != record.cend()) {
+            if (entry->matches(status))
+                return Proof::Own;
+            // A record of the earlier form binds by identity alone.
+            if (!entry->bound || entry->digest.isEmpty())
+                return Proof::NotOwn;
+            const auto checked = m_contentChecked.constFind(clean);
+            if (checked != m_contentChecked.cend() && checked->first.matches(status))
+                return checked->second;
+            const auto held = m_held.constFind(key);
+            const BcBeneathFolder root = held != m_held.cend() ? held->folder : BcBeneathFolder(key);
+            const Proof proof = entry->holds(root, status) ? Proof::Own : Proof::Changed;
+            BcExportRecordEntry seen = BcExportRecordEntry::of(entry->name, status);
+            m_contentChecked.insert(clean, {seen, proof});
+            if (proof == Proof::Changed)
+                m_changed.insert(clean);
+            return proof;
+        }
         if (!folder.cdUp())
-            return false;
+            return Proof::NotListed;
     }
 }
 
@@ -206,13 +230,31 @@ bool BcOutputGate::isUsersFile(const QString &path) const
         return false;
     const QMutexLocker lock(&m_mutex);
     return !writtenLocked(clean) && !m_allowed.contains(clean)
-        && (m_disowned.contains(clean) || !provenOwnLocked(clean, status));
+        && (m_disowned.contains(clean) || proofLocked(clean, status) != Proof::Own);
 }
 
 QString BcOutputGate::refusalMessage(const QString &path)
 {
     return QCoreApplication::translate("Export", "Refused to replace '%1': no export wrote it")
         .arg(QDir::toNativeSeparators(path));
+}
+
+QString BcOutputGate::changedRefusalMessage(const QString &path)
+{
+    return QCoreApplication::translate("Export", "Refused to replace '%1': changed since the export; move it away, or "
+                                                 "replace it from the Output panel")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+QString BcOutputGate::refusalOf(const QString &path) const
+{
+    const QString clean = bcoutputgate::cleanAbsolute(path);
+    bool changed = false;
+    {
+        const QMutexLocker lock(&m_mutex);
+        changed = m_changed.contains(clean) && !m_disowned.contains(clean);
+    }
+    return changed ? changedRefusalMessage(clean) : refusalMessage(clean);
 }
 
 QString BcOutputGate::placeRefusal(const QString &clean) const
@@ -314,7 +356,7 @@ bool BcOutputGate::mayWrite(const QString &path, QString *why)
             usersFile = reason.isEmpty();
         }
         if (reason.isEmpty() && isUsersFile(clean))
-            reason = refusalMessage(clean);
+            reason = refusalOf(clean);
     }
     if (reason.isEmpty())
         return true;
@@ -434,7 +476,8 @@ void BcOutputGate::discardStaged()
         staged->discard();
 }
 
-bool BcOutputGate::guarded(const QString &path, QString *error, const std::function<bool()> &write)
+bool BcOutputGate::guarded(const QString &path, QString *error, const std::function<bool()> &write,
+                           const QByteArray &digest)
 {
     if (!m_unrecorded)
         step(path);
@@ -445,8 +488,21 @@ bool BcOutputGate::guarded(const QString &path, QString *error, const std::funct
             m_budget->explain(error);
         return false;
     }
+    noteDigest(path, digest);
     vouchFor(path);
     return true;
+}
+
+void BcOutputGate::noteDigest(const QString &path, const QByteArray &digest)
+{
+    if (m_unrecorded)
+        return;
+    const QString clean = bcoutputgate::cleanAbsolute(path);
+    const QMutexLocker lock(&m_mutex);
+    if (digest.isEmpty())
+        m_digests.remove(clean);
+    else
+        m_digests.insert(clean, digest);
 }
 
 bool BcOutputGate::write(const QString &path, const std::function<bool(QIODevice *)> &writer, QString *error)
@@ -472,6 +528,7 @@ bool BcOutputGate::writeWhole(const QString &path, const QByteArray &bytes, QStr
         BcBeneathFile existing;
         if (place.root().openRead(place.relative, &existing) == BcBeneathFolder::Done && existing.size() == bytes.size()
             && existing.readAll() == bytes) {
+            noteDigest(path, exportFileDigest(bytes));
             vouchFor(path);
             return true;
         }
@@ -479,10 +536,13 @@ bool BcOutputGate::writeWhole(const QString &path, const QByteArray &bytes, QStr
     // Staged, the bytes are counted as the batch writes them.
     if (BcFileBatch *staged = stagedBatch())
         return writeInBatch(*staged, path, [&bytes](QIODevice *device) { return device->write(bytes) == bytes.size(); }, error);
-    return guarded(path, error, [&] {
-        return (!m_budget || m_budget->chargeBytes(bytes.size(), BcOutputBudget::fileNamed(path)))
-               && writeFileWhole(placeOf(path), bytes, error);
-    });
+    return guarded(
+        path, error,
+        [&] {
+            return (!m_budget || m_budget->chargeBytes(bytes.size(), BcOutputBudget::fileNamed(path)))
+                   && writeFileWhole(placeOf(path), bytes, error);
+        },
+        exportFileDigest(bytes));
 }
 
 bool BcOutputGate::writeInBatch(BcFileBatch &batch, const QString &path, const std::function<bool(QIODevice *)> &writer,
@@ -520,7 +580,7 @@ QStringList BcOutputGate::refusalMessages() const
 {
     QStringList messages;
     for (const QString &file : refusedFiles())
-        messages << refusalMessage(file);
+        messages << refusalOf(file);
     return messages;
 }
 
@@ -544,6 +604,7 @@ bool BcOutputGate::writeRecords(QString *error)
         BcBeneathFolder folder;
         QString real;
         QSet<QString> names;
+        QHash<QString, QByteArray> digests;
     };
     QHash<QString, Folder> folders;
     {
@@ -553,8 +614,8 @@ bool BcOutputGate::writeRecords(QString *error)
             // A folder not held was not written.
             if (held != m_held.cend() && !held->folder.isOpen())
                 continue;
-            folders.insert(folder, held != m_held.cend() ? Folder{held->folder, held->real, {}}
-                                                         : Folder{BcBeneathFolder(folder), exportRecordRealPath(folder), {}});
+            folders.insert(folder, held != m_held.cend() ? Folder{held->folder, held->real, {}, {}}
+                                                         : Folder{BcBeneathFolder(folder), exportRecordRealPath(folder), {}, {}});
         }
         for (const QString &file : std::as_const(m_written)) {
             const QString folder = outputFolderOfLocked(file);
@@ -562,12 +623,15 @@ bool BcOutputGate::writeRecords(QString *error)
             if (at == folders.end()) {
                 if (m_held.contains(folder))
                     continue;
-                at = folders.insert(folder, Folder{BcBeneathFolder(folder), exportRecordRealPath(folder), {}});
+                at = folders.insert(folder, Folder{BcBeneathFolder(folder), exportRecordRealPath(folder), {}, {}});
             }
             const QString name = QDir(folder).relativeFilePath(file);
             struct stat status {};
-            if (at->folder.statBelow(name, &status) && S_ISREG(status.st_mode))
+            if (at->folder.statBelow(name, &status) && S_ISREG(status.st_mode)) {
                 at->names.insert(name);
+                if (const QByteArray digest = m_digests.value(file); !digest.isEmpty())
+                    at->digests.insert(name, digest);
+            }
         }
     }
     bool ok = true;
@@ -577,12 +641,22 @@ bool BcOutputGate::writeRecords(QString *error)
         // What the record bound before and is still that very file stays listed; a file
         // changed or put in its place since is the user's now.
         const QList<BcExportRecordEntry> before = readExportRecordEntries(it->folder, it->real);
+        const QSet<QString> written = it->names;
         QHash<QString, BcExportRecordEntry> bound;
         for (const BcExportRecordEntry &entry : before) {
             struct stat status {};
-            if (it->folder.statBelow(entry.name, &status) && entry.matches(status)) {
+            if (!it->folder.statBelow(entry.name, &status))
+                continue;
+            if (entry.matches(status)) {
+                // Untouched since it was recorded: what it holds is what the digest says.
                 it->names.insert(entry.name);
                 bound.insert(entry.name, entry);
+                if (!entry.digest.isEmpty() && !it->digests.contains(entry.name))
+                    it->digests.insert(entry.name, entry.digest);
+            } else if (!written.contains(entry.name) && entry.holds(it->folder, status)) {
+                // Its identity moved, its bytes did not: bound anew as it is now.
+                it->names.insert(entry.name);
+                it->digests.insert(entry.name, entry.digest);
             }
         }
         if (it->names.isEmpty() && before.isEmpty())
@@ -592,12 +666,13 @@ bool BcOutputGate::writeRecords(QString *error)
         // The record stays as it is only while it names these files and binds each as it is
         // now (a file written again has a new identity under its old name).
         bool unchanged = before.size() == sorted.size();
+        // A record of the earlier form is written anew, with the digests.
         for (const QString &name : std::as_const(sorted))
-            unchanged = unchanged && bound.contains(name);
+            unchanged = unchanged && bound.contains(name) && !bound.value(name).digest.isEmpty();
         if (unchanged)
             continue;
         step(it.key() + QLatin1Char('/') + exportRecordFileName());
-        if (!writeExportRecord(it->folder, it->real, sorted, error))
+        if (!writeExportRecord(it->folder, it->real, sorted, error, it->digests))
             ok = false;
         // What was read before is stale now.
         const QMutexLocker lock(&m_mutex);

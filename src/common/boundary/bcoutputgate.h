@@ -67,6 +67,9 @@ public:
     // export opened (renamed, removed or replaced by a link while it ran); empty when all
     // still do.
     QStringList foldersNoLongerNamed() const;
+    // The output folder as the gate opened it (not open when it was not added or could
+    // not be held): what the export's lock is made beneath.
+    BcBeneathFolder heldFolder(const QString &folder) const;
 
     // The part of the export now writing (the output's own files, the template's files,
     // the page): a file written by one part is refused to another. owner names the output
@@ -125,8 +128,12 @@ public:
     // The files refused so far, in the order met, and a message naming each.
     QStringList refusedFiles() const;
     QStringList refusalMessages() const;
-    // The message of a refused file.
+    // The message of a file no export wrote.
     static QString refusalMessage(const QString &path);
+    // The message of a refused file: one no export wrote, or one a record lists that no
+    // longer holds what the export wrote there.
+    QString refusalOf(const QString &path) const;
+    static QString changedRefusalMessage(const QString &path);
     // The message of an output folder whose name the system cannot take.
     static QString folderNameTooLongMessage(const QString &folder);
 
@@ -151,8 +158,12 @@ private:
         QString real;
         QString error;
     };
-    // Runs write when path may be written, and notes it as written when write succeeds.
-    bool guarded(const QString &path, QString *error, const std::function<bool()> &write);
+    // Runs write when path may be written, and notes it as written when write succeeds,
+    // with the digest of its bytes when they were in hand (else it is taken when recorded).
+    bool guarded(const QString &path, QString *error, const std::function<bool()> &write,
+                 const QByteArray &digest = QByteArray());
+    // Keeps the digest of the bytes just written at path, or forgets an earlier one.
+    void noteDigest(const QString &path, const QByteArray &digest);
     QString outputFolderOfLocked(const QString &path) const;
     BcFileBatch *stagedBatch() const;
     BcBeneathPlace placeOfLocked(const QString &clean) const;
@@ -160,8 +171,10 @@ private:
     QString claimRefusalLocked(const QString &clean) const;
     QString writerLocked() const;
     bool writtenLocked(const QString &clean) const;
-    // Whether the file whose entry is status is bound by a record as the export's own.
-    bool provenOwnLocked(const QString &clean, const struct stat &status) const;
+    // What the records say of the file whose entry is status: listed by none, the export's
+    // own (the file bound, or one holding the bytes written), or changed since.
+    enum class Proof { NotListed, Own, NotOwn, Changed };
+    Proof proofLocked(const QString &clean, const struct stat &status) const;
     // The record entries of an output folder, read once beneath its descriptor.
     const QHash<QString, BcExportRecordEntry> &recordLocked(const QString &folder) const;
 
@@ -186,4 +199,10 @@ private:
     QSet<QString> m_stagedWritten;
     // The entries each record lists, read once per folder.
     mutable QHash<QString, QHash<QString, BcExportRecordEntry>> m_records;
+    // Files whose identity moved, read once for their digest while they stay as read.
+    mutable QHash<QString, std::pair<BcExportRecordEntry, Proof>> m_contentChecked;
+    // Listed files that no longer hold what the export wrote.
+    mutable QSet<QString> m_changed;
+    // The digests of files written from bytes in hand.
+    QHash<QString, QByteArray> m_digests;
 };

@@ -70,9 +70,10 @@ QString outsideTooLarge(BcOutsideFile::Kind kind, qint64 size)
         .arg(BcOutsideFile::sizeLimit(kind) / outsideMiB);
 }
 
-// Reads at most `most` bytes. The buffer grows with what arrives, a step at a time from
-// what the file said it holds, never to the bound: a few bytes under a limit of hundreds
-// of megabytes cost a few bytes.
+// Reads at most `most` bytes. The buffer first takes what the file said it holds and one
+// byte more (to see a file grown since), and grows beyond that only with what arrives, a
+// step at a time, never to the bound: a few bytes under a limit of hundreds of megabytes
+// cost a few bytes.
 template<typename ReadSome>
 bool outsideReadUpTo(qint64 expected, qint64 most, QByteArray *bytes, ReadSome readSome)
 {
@@ -82,7 +83,10 @@ bool outsideReadUpTo(qint64 expected, qint64 most, QByteArray *bytes, ReadSome r
     bytes->reserve(qsizetype(std::clamp<qint64>(expected + 1, 0, most)));
     while (bytes->size() < most) {
         const qsizetype at = bytes->size();
-        const qint64 step = std::clamp<qint64>(expected + 1 - at, smallestStep, largestStep);
+        // Up to the size announced, exactly what is left of it; past it (a file grown, a
+        // device that announces nothing), steps that grow with what has arrived.
+        const qint64 step = at <= expected ? std::min<qint64>(expected + 1 - at, largestStep)
+                                           : std::clamp<qint64>(at, smallestStep, largestStep);
         const qint64 want = std::min<qint64>(most - at, step);
         bytes->resize(at + qsizetype(want));
         const qint64 got = readSome(bytes->data() + at, want);

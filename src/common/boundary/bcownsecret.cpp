@@ -111,6 +111,10 @@ BcOwnSecret::Status BcOwnSecret::read(const QString &folder, const QString &name
         return say(Refused, tr("it belongs to another user"));
     if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
         return say(Refused, tr("others may read or change it"));
+    // The program makes each secret as a file of its own: a second name for it is a file
+    // of the user's (or anyone's who could link it) standing in the secret's place.
+    if (status.st_nlink != 1)
+        return say(Refused, tr("it has more than one link"));
     if (status.st_size > maxBytes)
         return say(Refused, tr("it is larger than its kind"));
     QByteArray read(qsizetype(status.st_size), Qt::Uninitialized);

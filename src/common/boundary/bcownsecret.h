@@ -2,8 +2,9 @@
 // secret the preview server keys its address prefixes with ("prefix.secret") and the
 // server's TLS key pair ("cert.pem", "key.pem"). The program makes each for this user,
 // readable and writable by the owner only. What stands in a secret's place and is a link,
-// no regular file, another user's, or readable or writable by others was not made by the
-// program or has been exposed since: it is never used, and the secret is made anew.
+// no regular file, a file with more than one link (a hard link to a file of the user's),
+// another user's, or readable or writable by others was not made by the program or has
+// been exposed since: it is never used, and the secret is made anew.
 #pragma once
 
 #include <QByteArray>
@@ -20,8 +21,8 @@ enum Status {
 };
 
 // Reads name in folder into bytes, opened without following a link and judged on what was
-// opened: a regular file of this user that no one else may read or write, of at most
-// maxBytes. why receives the reason of anything but Sound.
+// opened: a regular file of this user, with no other name, that no one else may read or
+// write, of at most maxBytes. why receives the reason of anything but Sound.
 Status read(const QString &folder, const QString &name, qint64 maxBytes, QByteArray *bytes, QString *why = nullptr);
 
 // Puts bytes in the place of name in folder (made owner-only when missing), written whole

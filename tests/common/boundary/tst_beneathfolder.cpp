@@ -3,6 +3,7 @@
 // link is left as it was. Every case runs on both ways of resolving a name: the kernel's
 // (openat2) and the walk used where the kernel lacks it.
 #include "common/boundary/bcbeneathfolder.h"
+#include "common/boundary/bcoutputgate.h"
 #include "common/boundary/bcsavefile.h"
 
 #include "testsupport/testsupport.h"
@@ -14,7 +15,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -84,6 +89,8 @@ private slots:
     void removingBeneath_data();
     void removingBeneath();
     void listingLeavesLinksOut();
+    void anotherMountBelowIsNotEntered_data();
+    void anotherMountBelowIsNotEntered();
 };
 
 void TestBeneathFolder::openingForReading_data()
@@ -252,6 +259,83 @@ void TestBeneathFolder::listingLeavesLinksOut()
     files.sort();
     QCOMPARE(folders, QStringList{QStringLiteral("sub")});
     QCOMPARE(files, QStringList{QStringLiteral("page.txt")});
+}
+
+namespace {
+
+// What a child in a mount namespace of its own saw: 0 when every check held, 77 when it
+// could not mount (not root, or no namespaces here), else the bits of the checks that failed.
+constexpr int notPermitted = 77;
+
+int checkBindMountBelow(const QString &out, const QString &victim, bool walk)
+{
+    BcBeneathFolder::setWalkOnly(walk);
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return notPermitted;
+    // The export holds its folder and has written a tile before the mount is put there.
+    BcOutputGate gate;
+    if (!gate.addOutputFolder(out) || !gate.writeWhole(out + QStringLiteral("/tiles/c0_l0_0_0.jpg"), "first tile"))
+        return 1;
+    if (::mount(QFile::encodeName(victim).constData(), QFile::encodeName(out + QStringLiteral("/tiles")).constData(), nullptr,
+                MS_BIND, nullptr)
+        != 0)
+        return notPermitted;
+    int failed = 0;
+    // The mount is there for anyone who looks by name.
+    if (!QFile::exists(out + QStringLiteral("/tiles/victim.txt")))
+        failed |= 2;
+    const BcBeneathFolder held = gate.heldFolder(out);
+    if (held.folder(QStringLiteral("tiles")).isOpen())
+        failed |= 4;
+    BcBeneathFile file;
+    if (held.openRead(QStringLiteral("tiles/victim.txt"), &file) == BcBeneathFolder::Done)
+        failed |= 8;
+    // The rest of the tiles are refused, naming the mount, and nothing lands in the victim.
+    for (int i = 1; i < 4; ++i) {
+        QString why;
+        if (gate.writeWhole(out + QStringLiteral("/tiles/c0_l0_%1_0.jpg").arg(i), "tile", &why)
+            || gate.write(out + QStringLiteral("/tiles/c1_l0_%1_0.jpg").arg(i), [](QIODevice *d) { return d->write("t") == 1; }))
+            failed |= 16;
+        if (!why.contains(QStringLiteral("another mount")))
+            failed |= 32;
+    }
+    // A folder opened without the rule enters it, as the preview server's may.
+    if (!BcBeneathFolder(out).folder(QStringLiteral("tiles")).isOpen())
+        failed |= 64;
+    return failed;
+}
+
+} // namespace
+
+void TestBeneathFolder::anotherMountBelowIsNotEntered_data()
+{
+    QTest::addColumn<bool>("walk");
+    QTest::newRow("resolved by the kernel") << false;
+    QTest::newRow("resolved by the walk") << true;
+}
+
+void TestBeneathFolder::anotherMountBelowIsNotEntered()
+{
+    QFETCH(bool, walk);
+    QTemporaryDir tmp;
+    const QString out = tmp.filePath(QStringLiteral("out"));
+    const QString victim = tmp.filePath(QStringLiteral("victim"));
+    QVERIFY(TestSupport::putFile(victim + QStringLiteral("/victim.txt"), "theirs"));
+    QVERIFY(QDir().mkpath(out + QStringLiteral("/tiles")));
+    // A mount of its own needs a namespace of its own: a child makes it and says what it saw.
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0)
+        ::_exit(checkBindMountBelow(out, victim, walk));
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    if (WEXITSTATUS(status) == notPermitted)
+        QSKIP("No bind mount can be made here (it needs root and a mount namespace)");
+    QCOMPARE(WEXITSTATUS(status), 0);
+    // Nothing was written into the victim, no temporary file either.
+    QCOMPARE(QDir(victim).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("victim.txt")});
+    QCOMPARE(TestSupport::fileBytes(victim + QStringLiteral("/victim.txt")), QByteArray("theirs"));
 }
 
 TURNSCOPE_TEST(TestBeneathFolder);

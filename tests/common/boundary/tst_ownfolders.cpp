@@ -39,6 +39,9 @@ bool plant(const QString &path, const QString &what, const QByteArray &planted, 
     if (what == QLatin1String("a link to a private file"))
         return TestSupport::putFile(aside, planted) && ::chmod(QFile::encodeName(aside).constData(), 0600) == 0
                && QFile::link(aside, path);
+    if (what == QLatin1String("a hard link to a private file"))
+        return TestSupport::putFile(aside, planted) && ::chmod(QFile::encodeName(aside).constData(), 0600) == 0
+               && ::link(QFile::encodeName(aside).constData(), name.constData()) == 0;
     if (what == QLatin1String("a FIFO"))
         return TestSupport::makeSpecialFile(path, QStringLiteral("fifo"));
     if (what == QLatin1String("a folder"))
@@ -145,6 +148,8 @@ void TestOwnFolders::aSecretThatIsNotTheProgramsOwnIsMadeAnew_data()
     for (const QString &name : {QStringLiteral("export.key"), QStringLiteral("prefix.secret")}) {
         const QByteArray n = name.toUtf8();
         QTest::newRow(n + " that is a link") << name << "a link to a private file" << true;
+        // Owner-only, regular and of the right size: only its second name tells.
+        QTest::newRow(n + " that is a hard link") << name << "a hard link to a private file" << true;
         QTest::newRow(n + " that others may read") << name << "a file others may read" << true;
         QTest::newRow(n + " that the group may change") << name << "a file the group may change" << true;
         QTest::newRow(n + " that is a FIFO") << name << "a FIFO" << true;
