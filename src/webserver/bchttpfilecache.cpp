@@ -4,6 +4,35 @@
 
 #include <sys/stat.h>
 
+namespace bchttpfilecache {
+
+// What an entry costs besides its texts: its node, its hash slot, the headers written for
+// it later.
+const qint64 entryOverheadBytes = 1024;
+// What each part of a checked name costs besides its characters.
+const qint64 namePartBytes = 96;
+
+qint64 textBytes(const QString &text)
+{
+    return 2 * qint64(text.size());
+}
+
+qint64 bytesOf(const QString &folder, const QString &name, const BcHttpFileCache::Entry &entry)
+{
+    return entryOverheadBytes + textBytes(folder) + textBytes(name) + textBytes(entry.path) + textBytes(entry.contentType)
+        + textBytes(entry.lastModified) + textBytes(entry.entityTag);
+}
+
+qint64 bytesOf(const BcHttpFileCache::Known &known)
+{
+    return entryOverheadBytes + known.target.size() + known.host.size() + textBytes(known.base) + textBytes(known.rest)
+        + known.encodedBase.size() + known.heads[0].size() + known.heads[1].size() + textBytes(known.logTail)
+        // The checked name: its parts as text and encoded, and joined.
+        + textBytes(known.rest) + 2 * qint64(known.rest.size()) + namePartBytes * (known.rest.count(QLatin1Char('/')) + 1);
+}
+
+} // namespace bchttpfilecache
+
 bool BcHttpFileCache::Identity::operator==(const Identity &other) const
 {
     return device == other.device && inode == other.inode && size == other.size && modifiedNs == other.modifiedNs
@@ -21,22 +50,38 @@ const BcHttpFileCache::Entry *BcHttpFileCache::find(const QString &folder, const
 
 void BcHttpFileCache::remember(const QString &folder, const QString &name, const Entry &entry)
 {
+    const qint64 bytes = bchttpfilecache::bytesOf(folder, name, entry);
+    if (bytes > m_maxBytes)
+        return;
     // A full table starts again: the files asked for now come back soon.
-    if (m_count >= m_maxEntries) {
+    if (m_count >= m_maxEntries || m_entryBytes + bytes > m_maxBytes) {
         m_entries.clear();
         m_count = 0;
+        m_entryBytes = 0;
     }
     QHash<QString, Entry> &names = m_entries[folder];
+    const auto kept = names.constFind(name);
+    if (kept != names.cend())
+        m_entryBytes -= bchttpfilecache::bytesOf(folder, name, kept.value());
     const qsizetype before = names.size();
     names.insert(name, entry);
     m_count += int(names.size() - before);
+    m_entryBytes += bytes;
 }
 
 QByteArray *BcHttpFileCache::memberHeads(quint64 package, int member)
 {
+    using namespace bchttpfilecache;
     const QPair<quint64, int> key(package, member);
-    if (m_memberHeads.size() >= m_maxEntries && !m_memberHeads.contains(key))
-        m_memberHeads.clear();
+    // The headers are written into the entry later; they name no path, so they stay
+    // within the overhead counted for them.
+    if (!m_memberHeads.contains(key)) {
+        if (m_memberHeads.size() >= m_maxEntries || m_memberHeadsBytes + entryOverheadBytes > m_maxBytes) {
+            m_memberHeads.clear();
+            m_memberHeadsBytes = 0;
+        }
+        m_memberHeadsBytes += entryOverheadBytes;
+    }
     return m_memberHeads[key].data();
 }
 
@@ -59,18 +104,31 @@ bool BcHttpFileCache::rememberKnown(QByteArrayView target, Known known)
     known.name = BcBeneathFolder::name(known.rest);
     if (!known.name.isValid())
         return false;
-    // A full table starts again, as the file table does.
-    if (m_known.size() >= m_maxEntries)
-        m_known.clear();
     known.target = target.toByteArray();
+    const qint64 bytes = bchttpfilecache::bytesOf(known);
+    if (bytes > m_maxBytes)
+        return false;
+    // A full table starts again, as the file table does.
+    if (m_known.size() >= m_maxEntries || m_knownBytes + bytes > m_maxBytes) {
+        m_known.clear();
+        m_knownBytes = 0;
+    }
+    // An answer kept under the same hash goes; its bytes go with it.
+    const auto it = m_known.constFind(qHash(target));
+    if (it != m_known.cend())
+        m_knownBytes -= it.value()->keptBytes;
+    known.keptBytes = bytes;
+    m_knownBytes += bytes;
     m_known.insert(qHash(target), std::make_shared<const Known>(std::move(known)));
     return true;
 }
 
 void BcHttpFileCache::forgetKnown(QByteArrayView target)
 {
-    if (known(target))
+    if (const Known *kept = known(target)) {
+        m_knownBytes -= kept->keptBytes;
         m_known.remove(qHash(target));
+    }
 }
 
 const BcBeneathPlace &BcHttpFileCache::placeOf(const QString &package)

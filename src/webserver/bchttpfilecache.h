@@ -3,8 +3,9 @@
 // remembered file is used only while the file opened under its path is the very same one
 // (device, inode, size, modification and change times): a file written again, replaced,
 // or reached through a changed link is looked up in full again. It also keeps each served
-// folder open while its path still names that very folder. One per loop, so it needs no
-// lock.
+// folder open while its path still names that very folder. Each table is bounded by count
+// and by bytes, as names and targets are as long as a request may be. One per loop, so it
+// needs no lock.
 #pragma once
 
 #include "common/boundary/bcbeneathfolder.h"
@@ -85,10 +86,15 @@ public:
         std::array<QByteArray, 2> heads;
         // The request log's line after the peer.
         QString logTail;
+        // The bytes it takes, as the cache counts them.
+        qint64 keptBytes = 0;
     };
 
-    explicit BcHttpFileCache(int maxEntries = 16384)
+    // Each of the file table and the table of answers holds at most maxEntries entries
+    // and about maxBytes bytes; a full one starts again.
+    explicit BcHttpFileCache(int maxEntries = 16384, qint64 maxBytes = 16 * 1024 * 1024)
         : m_maxEntries(maxEntries)
+        , m_maxBytes(maxBytes)
     {
     }
 
@@ -96,6 +102,9 @@ public:
     const Entry *find(const QString &folder, const QString &name) const;
     void remember(const QString &folder, const QString &name, const Entry &entry);
     int size() const { return m_count; }
+    // The bytes the tables take by their own count.
+    qint64 bytes() const { return m_entryBytes + m_knownBytes + m_memberHeadsBytes; }
+    qint64 maxBytes() const { return m_maxBytes; }
 
     // The status line and headers of a package member's whole answer, as wholeHeads of an
     // entry, for one state of a package (its serial); empty until they are written.
@@ -136,6 +145,10 @@ private:
     QHash<QString, QHash<QString, Entry>> m_entries;
     int m_count = 0;
     const int m_maxEntries;
+    const qint64 m_maxBytes;
+    qint64 m_entryBytes = 0;
+    qint64 m_knownBytes = 0;
+    qint64 m_memberHeadsBytes = 0;
     QHash<QString, OpenFolder> m_folders;
     // By the hash of the target, behind pointers: a look-up probes small nodes without
     // comparing strings, and compares the one target it finds.

@@ -595,7 +595,38 @@ void BcHttpReactor::dispatch()
             m_shared->connections.append(thread);
         }
         thread->start();
+        // A thread that could not start (the process may map no further stack) is neither
+        // running nor finished; it would hold its place and its connection for good.
+        if (!thread->isRunning() && !thread->isFinished())
+            unserved(thread, duplicate);
     }
+}
+
+void BcHttpReactor::unserved(BcWebCientThread *thread, int duplicate)
+{
+    {
+        QMutexLocker lock(&m_shared->listMutex);
+        m_shared->connections.removeOne(thread);
+    }
+    const int fd = m_threads.at(thread);
+    m_threads.erase(thread);
+    delete thread;
+    ::close(duplicate);
+    Connection &connection = m_connections.at(fd);
+    --m_shared->busyThreads;
+    if (!connection.local)
+        --m_shared->busyForeignThreads;
+    if (m_shared->logWanted)
+        m_shared->requestLog.append(connection.peerText + QStringLiteral(" - no thread could be started: answered 503"));
+    const QByteArray answer = BcHttpRouter::unavailableAnswer();
+    [[maybe_unused]] const ssize_t sent = ::send(fd, answer.constData(), size_t(answer.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+    drop(fd);
+}
+
+qint64 BcHttpReactor::rememberedBytes()
+{
+    QMutexLocker lock(&m_tableMutex);
+    return m_fileCache.bytes();
 }
 
 void BcHttpReactor::reap()

@@ -42,6 +42,8 @@ public:
     void threadDone(BcWebCientThread *thread);
     // Makes the loop look at its work now (a stop, a thread's end).
     void wake();
+    // The bytes the loop's remembered files and answers take, by their own count.
+    qint64 rememberedBytes();
 
 protected:
     void run() override;
@@ -104,6 +106,9 @@ private:
     void refuse(Connection &connection);
     void queue(Connection &connection);
     void dispatch();
+    // Gives back the place of a thread that did not start: its connection is answered 503
+    // and closed.
+    void unserved(BcWebCientThread *thread, int duplicate);
     bool reserveThread(bool local);
     void reap();
     void sweep(qint64 now);

@@ -27,9 +27,14 @@ bool BcHttpRequest::wantsKeepAlive() const
         close = close || token.trimmed() == QLatin1String("close");
         keep = keep || token.trimmed() == QLatin1String("keep-alive");
     }
-    if (close)
+    if (close || bodyUnread)
         return false;
     return version == QLatin1String("HTTP/1.1") || keep;
+}
+
+bool BcHttpRequest::versionSupported() const
+{
+    return version == QLatin1String("HTTP/1.1") || version == QLatin1String("HTTP/1.0");
 }
 
 namespace bchttprequest {
@@ -94,6 +99,8 @@ BcHttpRequest BcHttpRequest::parse(const QByteArray &block)
 {
     BcHttpRequest request;
     bool first = true;
+    bool transferEncoding = false;
+    QStringList contentLengths;
     // Line by line in place: a serving loop parses every request.
     qsizetype at = 0;
     QByteArrayView trimmedLine;
@@ -105,7 +112,10 @@ BcHttpRequest BcHttpRequest::parse(const QByteArray &block)
             first = false;
             const QStringList parts = bchttprequest::splitAtBlanks(line);
             request.method = parts.value(0);
-            if (parts.size() > 1) {
+            // Nothing past the limit is decoded: the answer is 414 whatever it says.
+            if (parts.size() > 1 && parts.at(1).size() > maxTargetBytes / 3 && parts.at(1).toUtf8().size() > maxTargetBytes) {
+                request.targetTooLong = true;
+            } else if (parts.size() > 1) {
                 request.url = QUrl::fromEncoded(parts.at(1).toLatin1(), QUrl::TolerantMode);
                 // Decoded once, here; nothing decodes it again.
                 request.path = request.url.path(QUrl::FullyDecoded);
@@ -121,6 +131,10 @@ BcHttpRequest BcHttpRequest::parse(const QByteArray &block)
         request.headers.insert(name, value);
         if (name == QLatin1String("host")) {
             ++request.hostHeaders;
+        } else if (name == QLatin1String("content-length")) {
+            contentLengths << value;
+        } else if (name == QLatin1String("transfer-encoding")) {
+            transferEncoding = true;
         } else if (name == QLatin1String("if-modified-since")) {
             request.ifModifiedSince = BcHttpResponse::parseHttpDate(value);
         } else if (name == QLatin1String("if-none-match")) {
@@ -144,6 +158,9 @@ BcHttpRequest BcHttpRequest::parse(const QByteArray &block)
             }
         }
     }
+    contentLengths.removeDuplicates();
+    request.bodyUnread = transferEncoding || contentLengths.size() > 1
+        || (!contentLengths.isEmpty() && request.method != QLatin1String("POST") && contentLengths.first() != QLatin1String("0"));
     return request;
 }
 
@@ -170,6 +187,8 @@ bool BcHttpRequest::readPlain(QByteArrayView block, Plain *plain)
     if (space <= 0)
         return false;
     plain->target = line.first(space);
+    if (plain->target.size() > maxTargetBytes)
+        return false;
     const QByteArrayView version = line.sliced(space + 1);
     const bool http11 = version == "HTTP/1.1";
     if (!http11 && version != "HTTP/1.0")
@@ -201,7 +220,7 @@ bool BcHttpRequest::readPlain(QByteArrayView block, Plain *plain)
             ++connections;
             connection = value;
         } else if (nameIs(name, "range") || nameIs(name, "if-modified-since") || nameIs(name, "if-none-match")
-                   || nameIs(name, "upgrade")) {
+                   || nameIs(name, "upgrade") || nameIs(name, "content-length") || nameIs(name, "transfer-encoding")) {
             return false;
         }
     }

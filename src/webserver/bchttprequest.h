@@ -31,16 +31,28 @@ struct BcHttpRequest
     // which one a proxy on the way read.
     int hostHeaders = 0;
     bool includeBody = false;
+    // The request target is longer than maxTargetBytes: answered 414, nothing else read.
+    bool targetTooLong = false;
+    // Bytes of a body follow the header block that the server does not take in: the
+    // request has a Transfer-Encoding (the server reads a POST by its Content-Length
+    // only), Content-Length headers that disagree, or a Content-Length other than 0 on a
+    // request other than POST. Read as a next request they would be one nobody sent, so
+    // the connection ends after the answer instead.
+    bool bodyUnread = false;
     // A handler writes its answer whole and unframed (it may announce no length), so
     // the connection ends after it.
     bool answeredByHandler = false;
+
+    // The longest request target read; what is longer, as common servers do, gets 414.
+    static constexpr qsizetype maxTargetBytes = 8192;
 
     // The request of a header block (request line, header lines, blank line).
     static BcHttpRequest parse(const QByteArray &block);
 
     // A request a serving loop may answer as it answered the same request before: GET or
-    // HEAD of a plainly written target, one Host, and no header the answer depends on
-    // besides those (no range, no condition, no upgrade). The views point into the block.
+    // HEAD of a plainly written target of HTTP/1.0 or 1.1 within maxTargetBytes, one Host,
+    // no body, and no header the answer depends on besides those (no range, no condition,
+    // no upgrade). The views point into the block.
     struct Plain
     {
         bool head = false;
@@ -56,7 +68,9 @@ struct BcHttpRequest
     static qsizetype headerBlockEnd(const QByteArray &bytes);
 
     // HTTP/1.1 keeps the connection unless the client says "close"; HTTP/1.0 only when
-    // it asks for keep-alive.
+    // it asks for keep-alive. Never after a body left unread.
     bool wantsKeepAlive() const;
+    // Whether the version is one the server speaks, HTTP/1.0 or HTTP/1.1; else 505.
+    bool versionSupported() const;
     QString header(const char *lowerCaseName) const { return headers.value(QLatin1String(lowerCaseName)); }
 };

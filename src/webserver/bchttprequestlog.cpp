@@ -1,5 +1,24 @@
 #include "webserver/bchttprequestlog.h"
 
+namespace bchttprequestlog {
+
+// What a line costs besides its characters.
+const qint64 lineOverheadBytes = 64;
+
+qint64 bytesOf(const std::pair<QString, QString> &line)
+{
+    return lineOverheadBytes + 2 * qint64(line.first.size() + line.second.size());
+}
+
+} // namespace bchttprequestlog
+
+QString BcHttpRequestLog::cutLine(const QString &line)
+{
+    if (line.size() <= maxLineLength)
+        return line;
+    return line.left(maxLineLength - 1) + QChar(0x2026);
+}
+
 void BcHttpRequestLog::append(const QString &line)
 {
     append(line, QString());
@@ -7,10 +26,24 @@ void BcHttpRequestLog::append(const QString &line)
 
 void BcHttpRequestLog::append(const QString &start, const QString &rest)
 {
+    using namespace bchttprequestlog;
+    // Kept in two parts while they are short, as a serving loop hands them over.
+    std::pair<QString, QString> line = start.size() + rest.size() <= maxLineLength
+        ? std::make_pair(start, rest)
+        : std::make_pair(cutLine(start + rest), QString());
     QMutexLocker lock(&m_mutex);
-    m_lines.emplace_back(start, rest);
-    while (int(m_lines.size()) > m_maxLines)
+    m_bytes += bytesOf(line);
+    m_lines.push_back(std::move(line));
+    while (int(m_lines.size()) > m_maxLines) {
+        m_bytes -= bytesOf(m_lines.front());
         m_lines.pop_front();
+    }
+}
+
+qint64 BcHttpRequestLog::bytes() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_bytes;
 }
 
 QStringList BcHttpRequestLog::take()
@@ -19,6 +52,7 @@ QStringList BcHttpRequestLog::take()
     {
         QMutexLocker lock(&m_mutex);
         lines.swap(m_lines);
+        m_bytes = 0;
     }
     QStringList taken;
     taken.reserve(int(lines.size()));

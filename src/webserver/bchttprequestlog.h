@@ -1,6 +1,7 @@
 // The request lines of a preview server, kept for its window: connection threads append,
-// the window takes them in batches. Only the newest lines are kept, so no amount of
-// traffic grows it or makes the window fall behind.
+// the window takes them in batches. Only the newest lines are kept, each cut to a length,
+// so no amount of traffic nor any length of what a request names grows it or makes the
+// window fall behind.
 #pragma once
 
 #include <QMutex>
@@ -18,6 +19,11 @@ public:
     {
     }
 
+    // The longest line kept, in characters; a longer one is cut and ends in an ellipsis.
+    static constexpr int maxLineLength = 1024;
+    // The line as a log keeps it.
+    static QString cutLine(const QString &line);
+
     void append(const QString &line);
     // A line in two parts, joined when the lines are taken: a serving loop hands over the
     // peer and the rest of a line it keeps, without making the line itself.
@@ -25,9 +31,12 @@ public:
     // The lines appended since the last call that are still kept, oldest first.
     QStringList take();
     int maxLines() const { return m_maxLines; }
+    // The bytes the kept lines take, roughly.
+    qint64 bytes() const;
 
 private:
     mutable QMutex m_mutex;
     std::deque<std::pair<QString, QString>> m_lines;
     const int m_maxLines;
+    qint64 m_bytes = 0;
 };

@@ -165,11 +165,14 @@ QString BcHttpResponse::reasonText(int code)
     case 403: return QStringLiteral("Forbidden");
     case 404: return QStringLiteral("Not Found");
     case 413: return QStringLiteral("Payload Too Large");
+    case 414: return QStringLiteral("URI Too Long");
     case 416: return QStringLiteral("Range Not Satisfiable");
     case 418: return QStringLiteral("I'm a teapot");
     case 431: return QStringLiteral("Request Header Fields Too Large");
     case 500: return QStringLiteral(" Internal Server Error");
     case 501: return QStringLiteral("Not Implemented");
+    case 503: return QStringLiteral("Service Unavailable");
+    case 505: return QStringLiteral("HTTP Version Not Supported");
     default: return QStringLiteral(" Unkown");
     }
 }

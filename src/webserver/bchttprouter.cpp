@@ -4,6 +4,7 @@
 #include "common/boundary/bccontainedpath.h"
 #include "config/bcoutsidekind.h"
 #include "webserver/bchttpmemberstream.h"
+#include "webserver/bchttppagestream.h"
 #include "webserver/bchttpserver.h"
 #include "webserver/bcwebpages.h"
 
@@ -86,6 +87,16 @@ bool cookieCarries(const QString &cookieHeader, const QString &token)
     return false;
 }
 
+// A whole answer with a short text that ends the connection.
+QByteArray closingAnswer(int status, const QByteArray &text)
+{
+    BcHttpResponse response;
+    response.status = status;
+    response.setTextBody(text);
+    response.headers.insert(QStringLiteral("Connection"), QStringLiteral("close"));
+    return response.headerBlock() + response.body;
+}
+
 } // namespace bchttprouter
 
 BcHttpDescriptor &BcHttpDescriptor::operator=(BcHttpDescriptor &&other) noexcept
@@ -153,11 +164,12 @@ bool BcHttpRouter::offersToken(BcHttpServerShared &shared, const QByteArray &hea
 
 QByteArray BcHttpRouter::refusalAnswer()
 {
-    BcHttpResponse response;
-    response.status = 403;
-    response.setTextBody(QByteArrayLiteral("403 Not Allowed\n"));
-    response.headers.insert(QStringLiteral("Connection"), QStringLiteral("close"));
-    return response.headerBlock() + response.body;
+    return bchttprouter::closingAnswer(403, QByteArrayLiteral("403 Not Allowed\n"));
+}
+
+QByteArray BcHttpRouter::unavailableAnswer()
+{
+    return bchttprouter::closingAnswer(503, QByteArrayLiteral("503 Service Unavailable: no thread could take the request\n"));
 }
 
 bool BcHttpRouter::admitsPeer(const BcHttpRequest &request)
@@ -242,6 +254,24 @@ BcHttpRouter::Step BcHttpRouter::route(BcHttpRequest &request, bool onLoop, BcHt
     // A paced answer sleeps between its pieces: never on a loop that serves others.
     if (onLoop && m_shared.limiter.limit() >= 1)
         return Step::Thread;
+    // What the request is framed as comes before what it asks for: a target too long to
+    // keep, or a version this server does not speak, ends the connection.
+    if (request.targetTooLong || !request.versionSupported()) {
+        const bool tooLong = request.targetTooLong;
+        // The target as a line can show it: none of it when it is too long.
+        const QString target = tooLong ? QString() : QStringLiteral(" ") + request.path;
+        log(peerText() + QStringLiteral(" - ") + request.method + target
+            + (tooLong ? QStringLiteral(" refused: request target too long")
+                       : QStringLiteral(" refused: version '%1' not supported").arg(request.version)));
+        BcHttpResponse &response = answer->response;
+        response.status = tooLong ? 414 : 505;
+        response.setTextBody(tooLong ? QByteArrayLiteral("Request target too long\n")
+                                     : QByteArrayLiteral("HTTP version not supported\n"));
+        response.includeBody = request.method != QLatin1String("HEAD");
+        answer->unpaced = true;
+        answer->close = true;
+        return Step::Answer;
+    }
     if (request.hostHeaders > 1) {
         log(peerText() + QStringLiteral(" - ") + request.method + QLatin1Char(' ') + request.path
             + QStringLiteral(" refused: more than one Host header"));
@@ -602,15 +632,23 @@ BcHttpRouter::Step BcHttpRouter::serveOpenFile(const BcHttpRequest &request, boo
     // A page takes the live-reload script only up to the bound of its kind: it is held
     // whole, twice, while the script goes in. A larger one is no page anybody edits and
     // previews; it goes out as it is, streamed as every other file.
-    const bool withScript = html && device && size <= BcOutsideKind::sizeLimit(BcOutsideKind::ServedPage);
-    // Reading a page of some megabytes would hold up every other client of the loop.
-    if (withScript && onLoop && request.includeBody && size > loopReadBytes)
+    const qint64 pageBound = BcOutsideKind::sizeLimit(BcOutsideKind::ServedPage);
+    const bool withScript = html && device && size <= pageBound;
+    // Reading a page of some megabytes, or looking through it for where the script goes,
+    // would hold up every other client of the loop.
+    if (withScript && onLoop && size > loopReadBytes)
         return Step::Thread;
     const auto logTail = [&]() -> QString {
         return QStringLiteral(" - GET ") + request.path + QStringLiteral(" --> ") + (peerIsLocal() ? file : rest);
     };
-    if (logging())
+    if (logging()) {
         log(peerText() + logTail());
+        // Whoever previews it would wait for a reload that never comes.
+        if (html && !withScript)
+            log(peerText() + QStringLiteral(" - GET ") + request.path
+                + QStringLiteral(" sent without the live-reload script: the page is larger than %1 MiB")
+                      .arg(pageBound / (1024 * 1024)));
+    }
     // The whole file as the loop answered it before: the same headers, written once.
     const bool whole = onLoop && remembered && !html && !request.ranged && m_extraHeaders.isEmpty();
     if (whole && !entry.wholeHeads[0].isEmpty() && !fileNotModified(request, entry)) {
@@ -641,9 +679,20 @@ BcHttpRouter::Step BcHttpRouter::serveOpenFile(const BcHttpRequest &request, boo
     }
     if (withScript) {
         // Pages are always sent whole: the script put into them shifts every offset. What
-        // is read is what the open file held when it was looked at, however it grows.
-        device->seek(0);
-        response.body = injectLiveReload(device->read(size), prefix);
+        // is sent is what the open file held when it was looked at, however it grows.
+        if (size <= loopReadBytes) {
+            device->seek(0);
+            response.body = injectLiveReload(device->read(size), prefix);
+            return Step::Answer;
+        }
+        // A larger page is read as it is sent, the script put in on the way: a client that
+        // reads slowly, or not at all, holds a piece of it, not the page.
+        auto stream = std::make_unique<BcHttpPageStream>(std::move(answer->file), size, liveReloadScript(prefix));
+        response.contentLength = stream->size();
+        if (request.includeBody) {
+            response.device = stream.get();
+            answer->stream = std::move(stream);
+        }
         return Step::Answer;
     }
     // Ranges of a page are ignored, with the script or without: the answer does not

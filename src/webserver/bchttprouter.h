@@ -123,6 +123,8 @@ public:
     static bool offersToken(BcHttpServerShared &shared, const QByteArray &headerBlock);
     // The whole answer that refuses a request, connection closed.
     static QByteArray refusalAnswer();
+    // The whole answer to a request no thread can be started for, connection closed.
+    static QByteArray unavailableAnswer();
 
 private:
     bool admitsPeer(const BcHttpRequest &request);

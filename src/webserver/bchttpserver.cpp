@@ -293,6 +293,14 @@ int BcHttpServer::waitingConnections() const
     return m_shared->waitingRequests;
 }
 
+qint64 BcHttpServer::rememberedBytes() const
+{
+    qint64 bytes = m_shared->requestLog.bytes();
+    for (BcHttpReactor *loop : m_loopList)
+        bytes += loop->rememberedBytes();
+    return bytes;
+}
+
 void BcHttpServer::setUseSsl(bool v)
 {
     m_shared->useSsl = v;

@@ -191,6 +191,10 @@ public:
     int activeConnections() const;
     int waitingConnections() const;
 
+    // The bytes the serving loops' remembered files and answers and the request log take
+    // now, by their own count.
+    qint64 rememberedBytes() const;
+
     // For tests and the benchmark: the shared limits.
     BcHttpServerShared &shared() { return *m_shared; }
 

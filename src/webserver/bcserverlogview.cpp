@@ -1,5 +1,7 @@
 #include "webserver/bcserverlogview.h"
 
+#include "webserver/bchttprequestlog.h"
+
 #include <QAbstractListModel>
 #include <QApplication>
 #include <QClipboard>
@@ -33,8 +35,12 @@ public:
     void append(const QStringList &lines)
     {
         QStringList rows;
-        for (const QString &line : lines)
-            rows += line.split(QLatin1Char('\n'));
+        // Each row cut as the request log cuts its lines: a path sent from the network
+        // may be as long as a request may be.
+        for (const QString &line : lines) {
+            for (const QString &row : line.split(QLatin1Char('\n')))
+                rows << BcHttpRequestLog::cutLine(row);
+        }
         // What would be dropped at once is never taken in.
         const int taken = int(std::min<qsizetype>(rows.size(), m_maxLines));
         const int dropped = std::min(int(m_lines.size()), int(m_lines.size()) + taken - m_maxLines);

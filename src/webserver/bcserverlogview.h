@@ -16,7 +16,7 @@ class BcServerLogView : public QListView
     Q_OBJECT
 
 public:
-    // Keeps the newest maxLines lines.
+    // Keeps the newest maxLines lines, each cut to the request log's length.
     explicit BcServerLogView(int maxLines, QWidget *parent = nullptr);
 
     void appendLine(const QString &line);

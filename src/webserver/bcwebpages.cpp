@@ -182,14 +182,11 @@ QByteArray packagePage(const std::function<bool(const QString &)> &holds)
     return (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
 }
 
-QByteArray injectLiveReload(const QByteArray &page, const QString &prefix)
+QByteArray liveReloadScript(const QString &prefix)
 {
     QFile script(QStringLiteral(":/resources/websocket_inject.js"));
     if (!script.open(QIODevice::ReadOnly))
-        return page;
-    const int head = page.indexOf("</head>");
-    if (head < 0)
-        return page;
+        return QByteArray();
     QStringList lines;
     lines << QStringLiteral("<script>");
     lines += QString::fromUtf8(script.readAll()).split(QLatin1Char('\n'));
@@ -204,7 +201,18 @@ QByteArray injectLiveReload(const QByteArray &page, const QString &prefix)
     literal.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"))
         .replace(QLatin1Char('<'), QLatin1String("\\x3c"));
     text.replace(QLatin1String("${BC_PREFIX}"), literal);
+    return text.toUtf8();
+}
+
+QByteArray injectLiveReload(const QByteArray &page, const QString &prefix)
+{
+    const int head = page.indexOf("</head>");
+    if (head < 0)
+        return page;
+    const QByteArray script = liveReloadScript(prefix);
+    if (script.isEmpty())
+        return page;
     QByteArray result = page;
-    result.insert(head, text.toUtf8());
+    result.insert(head, script);
     return result;
 }

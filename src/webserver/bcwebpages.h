@@ -32,6 +32,10 @@ QByteArray listingPage(const QString &requestPath, const QString &folder, const 
 // holds, as holds (of a member name) tells.
 QByteArray packagePage(const std::function<bool(const QString &)> &holds);
 
+// The live-reload script as it goes into a page served under prefix, within its script
+// element; empty when the script is missing.
+QByteArray liveReloadScript(const QString &prefix);
+
 // The page with the live-reload script put right before its first "</head>"; a page
 // without one, or a missing script, comes back unchanged.
 QByteArray injectLiveReload(const QByteArray &page, const QString &prefix);

@@ -103,6 +103,9 @@ void TestHttpResponse::reasonTexts_data()
     QTest::newRow("partial content") << 206 << "HTTP/1.1 206 Partial Content";
     QTest::newRow("not modified") << 304 << "HTTP/1.1 304 Not Modified";
     QTest::newRow("internal error keeps its leading blank") << 500 << "HTTP/1.1 500  Internal Server Error";
+    QTest::newRow("target too long") << 414 << "HTTP/1.1 414 URI Too Long";
+    QTest::newRow("no thread to serve") << 503 << "HTTP/1.1 503 Service Unavailable";
+    QTest::newRow("version not spoken") << 505 << "HTTP/1.1 505 HTTP Version Not Supported";
     QTest::newRow("unlisted status") << 299 << "HTTP/1.1 299  Unkown";
     QTest::newRow("range not satisfiable") << 416 << "HTTP/1.1 416 Range Not Satisfiable";
     QTest::newRow("not implemented") << 501 << "HTTP/1.1 501 Not Implemented";

@@ -12,7 +12,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <sys/resource.h>
 #include <zlib.h>
 
 #include <memory>
@@ -27,61 +26,6 @@ const qint64 pageBound = BcOutsideKind::sizeLimit(BcOutsideKind::ServedPage);
 const qint64 gib = qint64(1) << 30;
 // What a client of a page beyond the bound takes of it before it goes away.
 const qint64 bodyTaken = 1 << 20;
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
-#define LARGEPAGES_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define LARGEPAGES_SANITIZED 1
-#endif
-
-// The address space this process uses now, in bytes.
-qint64 addressSpaceNow()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmSize:"))
-            return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return -1;
-}
-
-// While it lives, the process may take only margin more address space than it has: a
-// page read whole ends it with std::bad_alloc, as it ended the window.
-class AddressSpaceLimit
-{
-public:
-    explicit AddressSpaceLimit(qint64 margin)
-    {
-#ifndef LARGEPAGES_SANITIZED
-        const qint64 now = addressSpaceNow();
-        if (now <= 0 || getrlimit(RLIMIT_AS, &m_previous) != 0)
-            return;
-        rlimit next = m_previous;
-        next.rlim_cur = rlim_t(now + margin);
-        if (m_previous.rlim_max != RLIM_INFINITY && next.rlim_cur > m_previous.rlim_max)
-            return;
-        m_active = setrlimit(RLIMIT_AS, &next) == 0;
-#else
-        Q_UNUSED(margin);
-#endif
-    }
-    ~AddressSpaceLimit()
-    {
-        if (m_active)
-            setrlimit(RLIMIT_AS, &m_previous);
-    }
-    AddressSpaceLimit(const AddressSpaceLimit &) = delete;
-    AddressSpaceLimit &operator=(const AddressSpaceLimit &) = delete;
-
-private:
-    rlimit m_previous{};
-    bool m_active = false;
-};
 
 // A sparse page of size bytes: its head, then zero bytes that take no room on disk.
 bool writeSparsePage(const QString &path, qint64 size)
@@ -219,6 +163,7 @@ void TestLargePages::initTestCase()
     m_port = m_server->serverPort();
     QVERIFY(openProjectIn(m_server, m_dir.path()));
     m_server->setPrefix(QStringLiteral("P"), QFileInfo(m_dir.filePath(QStringLiteral("out"))).canonicalFilePath());
+    m_server->shared().logWanted = true;
 }
 
 void TestLargePages::cleanupTestCase()
@@ -294,6 +239,12 @@ void TestLargePages::largePagesStreamWhileOthersAreServed()
     QVERIFY(other.body.endsWith("small</body></html>"));
     // Still there for the next client, with the page's two answers let go.
     QCOMPARE(get(m_port, QStringLiteral("/P/small.html")).status, 200);
+    // A page of a folder that goes out without the script says so, once per client: its
+    // reader would wait for reloads that never come. A package's pages never carry it.
+    const QStringList lines = m_server->shared().requestLog.take().filter(QStringLiteral("without the live-reload script"));
+    QCOMPARE(lines.size(), withScript || inPackage ? 0 : 2);
+    for (const QString &line : lines)
+        QVERIFY2(line.contains(path), qPrintable(line));
 }
 
 TURNSCOPE_TEST(TestLargePages);

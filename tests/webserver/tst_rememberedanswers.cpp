@@ -288,18 +288,22 @@ void TestRememberedAnswers::answeredAsIfAskedTheFirstTime()
 
 // Whatever the loop reads as a plain request, the parser reads the same way: a GET or HEAD
 // with one Host of the same value, nothing it answers a range, a condition or an upgrade
-// for, and the same choice to keep the connection. Header blocks are made up of every
-// piece either reader looks at, spelled in every case, spaced and repeated at random.
+// for, a version it speaks, a target within the limit, no body, and the same choice to keep
+// the connection. Header blocks are made up of every piece either reader looks at, spelled
+// in every case, spaced and repeated at random.
 void TestRememberedAnswers::aPlainRequestIsWhatTheParserReads()
 {
     const QList<QByteArray> methods = {"GET", "HEAD", "get", "POST", "GET\t", "HEAD "};
-    const QList<QByteArray> targets = {"/P/a.jpg", "/S/tiles/0_0.jpg?x=1", "/a%20b", "/a\tb", "a.jpg", "/\xc3\xa9", "/"};
-    const QList<QByteArray> versions = {"HTTP/1.1", "HTTP/1.0", "http/1.1", "HTTP/2", ""};
+    const qsizetype limit = BcHttpRequest::maxTargetBytes;
+    const QList<QByteArray> targets = {"/P/a.jpg", "/S/tiles/0_0.jpg?x=1", "/a%20b", "/a\tb", "a.jpg", "/\xc3\xa9", "/",
+                                       "/" + QByteArray(limit - 1, 'a'), "/" + QByteArray(limit, 'a')};
+    const QList<QByteArray> versions = {"HTTP/1.1", "HTTP/1.0", "http/1.1", "HTTP/2", "", "HTTP/9.9", "HTTP/1.2"};
     const QList<QByteArray> names = {"Host", "host", "HOST", " Host", "Connection", "connection", "Range", "range",
                                      "If-None-Match", "If-Modified-Since", "Upgrade", "User-Agent", "Accept",
-                                     "Cookie", "Hos\xc4\xb1t", "X-Host"};
+                                     "Cookie", "Hos\xc4\xb1t", "X-Host", "Content-Length", "content-length",
+                                     "Transfer-Encoding"};
     const QList<QByteArray> values = {"127.0.0.1:8080", " localhost:8080 ", "keep-alive", "close", "Keep-Alive, x",
-                                      "bytes=0-9", "\"tag\"", "", "\xc3\xa9"};
+                                      "bytes=0-9", "\"tag\"", "", "\xc3\xa9", "0", "5", "chunked"};
     const QList<QByteArray> ends = {"\r\n", "\n"};
     QRandomGenerator random(20261216);
     int plainOnes = 0;
@@ -331,6 +335,7 @@ void TestRememberedAnswers::aPlainRequestIsWhatTheParserReads()
         QVERIFY2(!parsed.headers.contains(QStringLiteral("range")) && !parsed.headers.contains(QStringLiteral("upgrade")),
                  shown.constData());
         QVERIFY2(parsed.wantsKeepAlive() == plain.keepAlive, shown.constData());
+        QVERIFY2(parsed.versionSupported() && !parsed.targetTooLong && !parsed.bodyUnread, shown.constData());
         QVERIFY2(QUrl::fromEncoded(plain.target.toByteArray(), QUrl::TolerantMode) == parsed.url, shown.constData());
     }
     // The made-up blocks hold plain requests too, not only refusals.
