@@ -112,12 +112,14 @@ BcXmlReader::ItemStream gridItemStream(std::function<void(const QStringList &tex
 }
 
 // What a project file costs once read, beyond the tree of what the document keeps, for
-// the reader's bound on the memory of a load (measured on this build, rounded up): a
-// cell of the grid named in the file, and the objects made for each output and for each
-// hotspot or mask polygon, which leave the tree once read.
+// the reader's bound on the memory of a load: a cell of the grid named in the file (its
+// share of the 472 MB a million cells take), the configuration's objects and parts for
+// each output (measured: 2,475 bytes a bare HTML5 or QTVR output, 5,995 a bare Flash
+// output, rounded up for the list of parts a save leaves out), and the element made for
+// each hotspot or mask polygon, which leaves the tree once read.
 constexpr qint64 cellCost = 600;
-constexpr qint64 outputCost = 2000;
-constexpr qint64 flashOutputCost = 4000;
+constexpr qint64 outputCost = 2700;
+constexpr qint64 flashOutputCost = 6400;
 constexpr qint64 elementCost = 1500;
 
 // The project file's reader: its limits and its bound on memory, for loads and saves.
