@@ -1,5 +1,6 @@
 #include "config/bcconfignode.h"
 
+#include "config/bcconfigpartrecorder.h"
 #include "config/bcenumtable.h"
 #include "config/bcsetting.h"
 #include "config/bcxmlelement.h"
@@ -512,6 +513,7 @@ QDomNode BcConfigNode::childElement(QByteArrayView key)
         element = m_node.ownerDocument().createElement(QString::fromLatin1(key));
         m_node.appendChild(element);
         noteAppended(element);
+        BcConfigPartRecorder::noteBuilt(element);
     }
     return element;
 }

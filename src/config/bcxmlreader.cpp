@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDomDocument>
+#include <QLocale>
 #include <QMutex>
 #include <QXmlStreamReader>
 
@@ -92,6 +93,8 @@ public:
     // Whether the reader is below an item's own element: what lies there goes to the
     // taker, not into the tree.
     bool insideItem(int depth) const { return m_inItem && depth > itemsDepth() + 1; }
+    // Whether it is in an item at all, its own element included.
+    bool inItem() const { return m_inItem; }
 
     // The document without its items; call once the scan is through.
     QByteArray rest()
@@ -226,7 +229,7 @@ private:
 // document of any depth or size costs one reading.
 struct Scan
 {
-    enum Refusal { None, TooDeep, TooMany, TextTooLong, TooMuchText };
+    enum Refusal { None, TooDeep, TooMany, TextTooLong, TooMuchText, TooMuchMemory };
     Refusal refusal = None;
     BcXmlReader::Counts counts;
     bool rootSeen = false;
@@ -243,7 +246,77 @@ struct ScanLimits
     qint64 totalText = 0;
 };
 
-Scan scanReader(QXmlStreamReader &reader, bool namespaceProcessing, ItemCollector *items, const ScanLimits &limits)
+// The memory a read takes, reckoned as the document passes (BcXmlReader::BuiltCosts).
+// The tree's costs were measured on Qt 6.4 (glibc, 64 bits) and rounded up: a bare
+// element 288 bytes, its first attribute 2,208 more, each further one 448, a text node
+// 208, and each character of a name, value or text 2.
+class MemoryTally
+{
+public:
+    static constexpr qint64 elementCost = 300;
+    static constexpr qint64 firstAttributeCost = 2250;
+    static constexpr qint64 attributeCost = 500;
+    static constexpr qint64 textNodeCost = 250;
+    static constexpr qint64 unitCost = 2;
+    // The document's bytes are held while the tree is built, and so is what is left of
+    // them once the items are cut out.
+    static constexpr qint64 byteCost = 2;
+
+    MemoryTally(const BcXmlReader::BuiltCosts *costs, qint64 budget)
+        : m_costs(costs)
+        , m_budget(budget)
+    {
+        if (costs) {
+            for (const auto &[tag, cost] : costs->perTag)
+                m_tags.push_back({tag, tag.toUtf8(), cost});
+        }
+    }
+
+    bool bounded() const { return m_costs != nullptr; }
+    bool within() const { return !m_costs || m_total <= m_budget; }
+    qint64 total() const { return m_costs ? m_total : 0; }
+    qint64 budget() const { return m_budget; }
+
+    void bytes(qint64 count) { m_total += byteCost * count; }
+    void item()
+    {
+        if (m_costs)
+            m_total += m_costs->perItem;
+    }
+    template<typename Name>
+    void element(const Name &name, qint64 units)
+    {
+        if (!m_costs)
+            return;
+        m_total += elementCost + unitCost * units;
+        for (const Tag &tag : m_tags) {
+            if (matches(tag, name)) {
+                m_total += tag.cost;
+                break;
+            }
+        }
+    }
+    void attribute(int index, qint64 units) { m_total += (index == 0 ? firstAttributeCost : attributeCost) + unitCost * units; }
+    void text(qint64 units) { m_total += textNodeCost + unitCost * units; }
+
+private:
+    struct Tag
+    {
+        QString name;
+        QByteArray utf8;
+        qint64 cost;
+    };
+    static bool matches(const Tag &tag, QStringView name) { return name == tag.name; }
+    static bool matches(const Tag &tag, QByteArrayView name) { return name == QByteArrayView(tag.utf8); }
+
+    const BcXmlReader::BuiltCosts *m_costs;
+    qint64 m_budget;
+    qint64 m_total = 0;
+    std::vector<Tag> m_tags;
+};
+
+Scan scanReader(QXmlStreamReader &reader, bool namespaceProcessing, ItemCollector *items, const ScanLimits &limits,
+                MemoryTally *memory)
 {
     Scan result;
     reader.setNamespaceProcessing(namespaceProcessing);
@@ -291,9 +364,26 @@ Scan scanReader(QXmlStreamReader &reader, bool namespaceProcessing, ItemCollecto
                 run = 0;
                 if (!within)
                     break;
+                if (items)
+                    items->token(reader, token, depth);
+                if (memory && memory->bounded()) {
+                    // An item is cut out of the tree and costs what the caller makes of it.
+                    if (items && items->inItem()) {
+                        if (!items->insideItem(depth))
+                            memory->item();
+                    } else {
+                        const QStringView name = reader.qualifiedName();
+                        memory->element(name, name.size());
+                        int index = 0;
+                        for (const QXmlStreamAttribute &attribute : attributes)
+                            memory->attribute(index++, attribute.qualifiedName().size() + attribute.value().size());
+                    }
+                    if (!memory->within()) {
+                        result.refusal = Scan::TooMuchMemory;
+                        break;
+                    }
+                }
             }
-            if (items)
-                items->token(reader, token, depth);
         } else if (token == QXmlStreamReader::EndElement) {
             run = 0;
             if (items)
@@ -301,9 +391,19 @@ Scan scanReader(QXmlStreamReader &reader, bool namespaceProcessing, ItemCollecto
             --depth;
         } else {
             // Blank text between tags is no node of the tree; CDATA always is.
-            if (token == QXmlStreamReader::Characters && (reader.isCDATA() || !reader.isWhitespace())
-                && !countText(reader.text().size(), false))
+            const bool node = (token == QXmlStreamReader::Characters && (reader.isCDATA() || !reader.isWhitespace()))
+                              || token == QXmlStreamReader::Comment || token == QXmlStreamReader::ProcessingInstruction;
+            if (token == QXmlStreamReader::Characters && node && !countText(reader.text().size(), false))
                 break;
+            if (node && depth > 0 && memory && memory->bounded() && !(items && items->inItem())) {
+                memory->text(token == QXmlStreamReader::ProcessingInstruction
+                                 ? reader.processingInstructionTarget().size() + reader.processingInstructionData().size()
+                                 : reader.text().size());
+                if (!memory->within()) {
+                    result.refusal = Scan::TooMuchMemory;
+                    break;
+                }
+            }
             if (items)
                 items->token(reader, token, depth);
         }
@@ -334,7 +434,8 @@ const QString &asText(const QString &text)
 }
 
 template<typename Input>
-Scan scan(const Input &input, bool namespaceProcessing, const ScanLimits &limits = {}, ItemCollector *items = nullptr)
+Scan scan(const Input &input, bool namespaceProcessing, const ScanLimits &limits = {}, ItemCollector *items = nullptr,
+          MemoryTally *memory = nullptr)
 {
     if constexpr (std::is_same_v<Input, QByteArray>) {
         // Read through a device, the bytes are decoded a piece at a time; handed over
@@ -343,10 +444,10 @@ Scan scan(const Input &input, bool namespaceProcessing, const ScanLimits &limits
         buffer.setData(input);
         buffer.open(QIODevice::ReadOnly);
         QXmlStreamReader reader(&buffer);
-        return scanReader(reader, namespaceProcessing, items, limits);
+        return scanReader(reader, namespaceProcessing, items, limits, memory);
     } else {
         QXmlStreamReader reader(input);
-        return scanReader(reader, namespaceProcessing, items, limits);
+        return scanReader(reader, namespaceProcessing, items, limits, memory);
     }
 }
 
@@ -373,6 +474,20 @@ bool depthWithinLimit(const Input &input, int *line, int *column)
     if (column)
         *column = result.column;
     return false;
+}
+
+// The most text a document of size bytes may hold under the limits: its total text, and
+// no more than its bytes unfold to.
+qint64 totalTextLimit(const BcOutsideKind::Limits &limits, qint64 size)
+{
+    const qint64 unfolded = size > (qint64(1) << 40) / limits.unfolding ? limits.totalText : size * limits.unfolding;
+    return std::min(limits.totalText, std::max(unfolded, BcOutsideKind::unfoldingGrace));
+}
+
+QString tooMuchMemoryText(qint64 limit)
+{
+    return QCoreApplication::translate("BcXmlReader", "it would take more than %1 of memory to read")
+        .arg(QLocale::c().formattedDataSize(limit, 1, QLocale::DataSizeIecFormat));
 }
 
 } // namespace bcxmlreader
@@ -402,6 +517,438 @@ BcXmlReader::BcXmlReader(Kind kind, const QString &source)
     : m_kind(kind)
     , m_source(source)
 {
+}
+
+void BcXmlReader::boundMemory(const BuiltCosts &costs)
+{
+    m_costs = std::make_shared<const BuiltCosts>(costs);
+}
+
+// The text is read a byte at a time through a few states; a piece may end anywhere, in a
+// tag, a name or a reference, and the next goes on where it stopped.
+struct BcXmlReader::WrittenText::State
+{
+    enum Mode {
+        Text, // character data, or blanks between tags
+        Open, // just after '<'
+        StartName,
+        Tag, // in a start tag after its name
+        Value, // in an attribute's value
+        EndTag,
+        Bang, // after "<!": a comment, a CDATA section or a DOCTYPE
+        Comment,
+        CData,
+        Doctype,
+        Instruction,
+    };
+
+    BcXmlReader *reader;
+    const ItemStream *items;
+    Limits limits;
+    bcxmlreader::MemoryTally memory;
+
+    Mode mode = Text;
+    qint64 size = 0;
+    bool refused = false;
+    int depth = 0;
+    qint64 elements = 0;
+    bool rootSeen = false;
+    qint64 line = 1;
+    qint64 column = 1;
+    bool lastCR = false;
+
+    // The text between two tags (or a CDATA section, a comment), in UTF-16 units.
+    qint64 segment = 0;
+    bool segmentSolid = false;
+    qint64 run = 0;
+    qint64 total = 0;
+    qint64 longest = 0;
+
+    // A reference being read, in text or in a value.
+    bool inReference = false;
+    QByteArray reference;
+
+    QByteArray name;
+    qint64 nameUnits = 0;
+    bool selfClosing = false;
+    int attributes = 0;
+    char quote = 0;
+    qint64 attributeUnits = 0; // the name and value of the attribute being read
+    qint64 valueUnits = 0;
+    // What the end of a comment, CDATA section or instruction has matched of its close.
+    QByteArray tail;
+    // An instruction's target, the blanks after it, its data: the reader counts target and
+    // data.
+    int instructionPart = 0;
+    // How much of a byte-order mark the text began with; -1 once past it.
+    int mark = 0;
+
+    // The items' path, as ItemCollector follows it.
+    std::vector<QByteArray> path;
+    QByteArray itemTag;
+    std::vector<bool> used;
+    int matched = 0;
+    bool inItem = false;
+
+    State(BcXmlReader *r, const ItemStream *s)
+        : reader(r)
+        , items(s)
+        , limits(BcXmlReader::effectiveLimits(r->m_kind))
+        , memory(r->m_costs.get(), limits.memory)
+    {
+        if (items) {
+            for (const QString &tag : items->path)
+                path.push_back(tag.toUtf8());
+            itemTag = items->itemTag.toUtf8();
+            used.assign(path.size(), false);
+        }
+    }
+
+    int itemsDepth() const { return int(path.size()) + 1; }
+    bool insideItem() const { return items && inItem && depth > itemsDepth() + 1; }
+
+    bool refuse(const QString &error)
+    {
+        refused = true;
+        reader->refuseForLimit(error, int(line), int(column));
+        return false;
+    }
+
+    bool countText(qint64 length, bool newRun)
+    {
+        run = newRun ? length : run + length;
+        total += length;
+        longest = std::max(longest, run);
+        if (limits.text > 0 && run > limits.text)
+            return refuse(textTooLongText(limits.text));
+        if (limits.totalText > 0 && total > limits.totalText)
+            return refuse(tooMuchTextText(limits.totalText));
+        return true;
+    }
+
+    bool checkMemory()
+    {
+        if (memory.within())
+            return true;
+        return refuse(bcxmlreader::tooMuchMemoryText(limits.memory));
+    }
+
+    // A run of character data, a CDATA section, ends: counted unless it is blanks only.
+    bool endSegment(bool cdata)
+    {
+        const qint64 length = segment;
+        const bool solid = segmentSolid || cdata;
+        segment = 0;
+        segmentSolid = false;
+        if (!solid || (length == 0 && !cdata))
+            return true;
+        if (!countText(length, false))
+            return false;
+        if (depth > 0 && !(items && inItem)) {
+            memory.text(length);
+            return checkMemory();
+        }
+        return true;
+    }
+
+    bool startElement()
+    {
+        rootSeen = true;
+        run = 0;
+        if (++depth > BcXmlReader::maxDepth) {
+            refused = true;
+            reader->refuseForLimit(tooDeepText(), int(line), int(column));
+            return false;
+        }
+        if (!insideItem()) {
+            ++elements;
+            if (limits.elements > 0 && elements > limits.elements)
+                return refuse(tooManyElementsText(limits.elements));
+        }
+        if (items) {
+            if (depth == 1) {
+                matched = 1;
+            } else if (matched == depth - 1 && depth <= itemsDepth()) {
+                const QByteArray &tag = path[size_t(depth - 2)];
+                if (!used[size_t(depth - 2)] && (tag.isEmpty() || name == tag)) {
+                    used[size_t(depth - 2)] = true;
+                    matched = depth;
+                }
+            } else if (matched == itemsDepth() && depth == itemsDepth() + 1 && name == itemTag) {
+                inItem = true;
+            }
+        }
+        if (memory.bounded()) {
+            if (items && inItem) {
+                if (!insideItem())
+                    memory.item();
+            } else {
+                memory.element(QByteArrayView(name), nameUnits);
+            }
+        }
+        return checkMemory();
+    }
+
+    bool attribute(qint64 units, qint64 value)
+    {
+        if (!countText(value, true))
+            return false;
+        if (memory.bounded() && !(items && inItem))
+            memory.attribute(attributes, units);
+        ++attributes;
+        return checkMemory();
+    }
+
+    void endElement()
+    {
+        run = 0;
+        if (items) {
+            if (inItem && depth == itemsDepth() + 1)
+                inItem = false;
+            if (matched == depth)
+                matched = depth - 1;
+        }
+        --depth;
+    }
+
+    // The UTF-16 units of a reference: two for a character beyond the first plane.
+    static qint64 referenceUnits(const QByteArray &reference)
+    {
+        if (!reference.startsWith('#'))
+            return 1;
+        bool ok = false;
+        const uint value = reference.startsWith("#x") ? reference.mid(2).toUInt(&ok, 16) : reference.mid(1).toUInt(&ok);
+        return ok && value > 0xFFFF ? 2 : 1;
+    }
+
+    static bool isNameEnd(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '/' || c == '>'; }
+    static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+    // A byte that begins a character, and the UTF-16 units of that character.
+    static qint64 units(uchar c) { return (c & 0xC0) == 0x80 ? 0 : c >= 0xF0 ? 2 : 1; }
+
+    // The UTF-16 units a byte of character data or of a value adds: a reference counts as
+    // the character it stands for once it closes, a line break of "\r\n" as one.
+    qint64 dataUnits(char c, uchar u, bool pairedLF)
+    {
+        if (inReference) {
+            if (c != ';') {
+                reference.append(c);
+                return 0;
+            }
+            inReference = false;
+            return referenceUnits(reference);
+        }
+        if (c == '&') {
+            inReference = true;
+            reference.clear();
+            return 0;
+        }
+        return pairedLF ? 0 : units(u);
+    }
+
+    bool feed(const char *data, qint64 count);
+};
+
+bool BcXmlReader::WrittenText::State::feed(const char *data, qint64 count)
+{
+    for (qint64 i = 0; i < count; ++i) {
+        const char c = data[i];
+        const uchar u = uchar(c);
+        if (mark >= 0) {
+            // The reader counts nothing of a byte-order mark.
+            if (mark < 3 && c == "\xEF\xBB\xBF"[mark]) {
+                ++mark;
+                continue;
+            }
+            mark = -1;
+        }
+        // A line break of "\r\n" reads as one character, as a lone '\r' does.
+        const bool pairedLF = c == '\n' && lastCR;
+        lastCR = c == '\r';
+        if (c == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            column += units(u);
+        }
+        switch (mode) {
+        case Text:
+            if (c == '<') {
+                if (!endSegment(false))
+                    return false;
+                mode = Open;
+            } else {
+                const bool referenced = inReference || c == '&';
+                const qint64 added = dataUnits(c, u, pairedLF);
+                segment += added;
+                if (added > 0 && (referenced || !isBlank(c)))
+                    segmentSolid = true;
+            }
+            break;
+        case Open:
+            if (c == '/') {
+                mode = EndTag;
+            } else if (c == '!') {
+                mode = Bang;
+                tail.clear();
+            } else if (c == '?') {
+                mode = Instruction;
+                tail.clear();
+                segment = 0;
+                instructionPart = 0;
+            } else {
+                mode = StartName;
+                name = QByteArray(1, c);
+                nameUnits = units(u);
+                attributes = 0;
+                selfClosing = false;
+            }
+            break;
+        case StartName:
+            if (isNameEnd(c)) {
+                if (!startElement())
+                    return false;
+                mode = Tag;
+                attributeUnits = 0;
+                if (c == '/') {
+                    selfClosing = true;
+                } else if (c == '>') {
+                    run = 0;
+                    mode = Text;
+                }
+            } else {
+                name.append(c);
+                nameUnits += units(u);
+            }
+            break;
+        case Tag:
+            if (c == '"' || c == '\'') {
+                mode = Value;
+                quote = c;
+                valueUnits = 0;
+            } else if (c == '>') {
+                run = 0;
+                mode = Text;
+                if (selfClosing)
+                    endElement();
+            } else if (c == '/') {
+                selfClosing = true;
+            } else if (c != '=' && !isBlank(c)) {
+                attributeUnits += units(u);
+            }
+            break;
+        case Value:
+            if (c == quote) {
+                if (!attribute(attributeUnits + valueUnits, valueUnits))
+                    return false;
+                attributeUnits = 0;
+                mode = Tag;
+            } else {
+                valueUnits += dataUnits(c, u, pairedLF);
+            }
+            break;
+        case EndTag:
+            if (c == '>') {
+                endElement();
+                mode = Text;
+            }
+            break;
+        case Bang:
+            tail.append(c);
+            if (tail == "--") {
+                mode = Comment;
+                tail.clear();
+                segment = 0;
+            } else if (tail == "[CDATA[") {
+                mode = CData;
+                tail.clear();
+                segment = 0;
+            } else if (!QByteArrayView("[CDATA[").startsWith(tail) && !QByteArrayView("--").startsWith(tail)) {
+                mode = Doctype;
+                tail.clear();
+            }
+            break;
+        case Comment:
+        case CData:
+        case Instruction: {
+            const QByteArray close = mode == Comment ? QByteArray("-->") : mode == CData ? QByteArray("]]>") : QByteArray("?>");
+            tail.append(c);
+            if (tail.size() > close.size())
+                tail.remove(0, tail.size() - close.size());
+            if (mode == Instruction && instructionPart < 2 && (isBlank(c) == (instructionPart == 0)))
+                ++instructionPart;
+            if (!pairedLF && !(mode == Instruction && instructionPart == 1))
+                segment += units(u);
+            if (tail == close) {
+                segment -= close.size();
+                if (mode == CData) {
+                    if (!endSegment(true))
+                        return false;
+                } else {
+                    // A comment or an instruction is a node of the tree, not text.
+                    if (depth > 0 && !(items && inItem)) {
+                        memory.text(segment);
+                        if (!checkMemory())
+                            return false;
+                    }
+                    segment = 0;
+                }
+                mode = Text;
+            }
+            break;
+        }
+        case Doctype:
+            // A declaration of the document's type ends at its '>', past any internal
+            // subset in brackets.
+            if (c == '[')
+                tail = "[";
+            else if (c == ']')
+                tail.clear();
+            else if (c == '>' && tail.isEmpty())
+                mode = Text;
+            break;
+        }
+    }
+    return true;
+}
+
+BcXmlReader::WrittenText::WrittenText(BcXmlReader *reader, const ItemStream *items)
+    : d(std::make_unique<State>(reader, items))
+{
+    reader->m_error.clear();
+    reader->m_line = 0;
+    reader->m_column = 0;
+    reader->m_limit = false;
+    reader->m_counts = Counts();
+}
+
+BcXmlReader::WrittenText::~WrittenText() = default;
+
+bool BcXmlReader::WrittenText::append(const char *data, qint64 size)
+{
+    if (d->refused)
+        return false;
+    d->size += size;
+    d->memory.bytes(size);
+    const bool within = d->feed(data, size) && (d->checkMemory());
+    d->reader->m_counts = {d->elements, d->longest, d->total, d->memory.total()};
+    return within;
+}
+
+bool BcXmlReader::WrittenText::finish()
+{
+    if (d->refused)
+        return false;
+    BcXmlReader *reader = d->reader;
+    if (!reader->sizeWithinLimit(d->size))
+        return false;
+    reader->m_counts = {d->elements, d->longest, d->total, d->memory.total()};
+    const qint64 totalLimit = bcxmlreader::totalTextLimit(d->limits, d->size);
+    if (d->total > totalLimit)
+        return reader->refuseForLimit(tooMuchTextText(totalLimit));
+    if (!d->rootSeen || d->depth != 0 || d->mode != State::Text)
+        return reader->refuse(QCoreApplication::translate("BcXmlReader", "the text ends before the document does"));
+    return true;
 }
 
 QString BcXmlReader::tooDeepText()
@@ -495,24 +1042,30 @@ bool BcXmlReader::checkInput(const Input &input, qint64 size, bool namespaceProc
         return refuse(blank);
 
     const Limits kindLimits = effectiveLimits(m_kind);
-    const qint64 unfolded = size > (qint64(1) << 40) / kindLimits.unfolding ? kindLimits.totalText : size * kindLimits.unfolding;
     const bcxmlreader::ScanLimits scanLimits{kindLimits.elements, kindLimits.text,
-                                             std::min(kindLimits.totalText, std::max(unfolded, unfoldingGrace))};
+                                             bcxmlreader::totalTextLimit(kindLimits, size)};
+    bcxmlreader::MemoryTally memory(m_costs.get(), kindLimits.memory);
+    memory.bytes(size);
     bcxmlreader::Scan scan;
     if constexpr (std::is_same_v<Input, QByteArray>) {
         if (items) {
             bcxmlreader::ItemCollector collector(*items, input);
-            scan = bcxmlreader::scan(input, namespaceProcessing, scanLimits, &collector);
+            scan = bcxmlreader::scan(input, namespaceProcessing, scanLimits, &collector, &memory);
             if (rest && collector.cuttable() && scan.refusal == bcxmlreader::Scan::None && scan.error.isEmpty())
                 *rest = collector.rest();
         } else {
-            scan = bcxmlreader::scan(input, namespaceProcessing, scanLimits);
+            scan = bcxmlreader::scan(input, namespaceProcessing, scanLimits, nullptr, &memory);
         }
     } else {
-        scan = bcxmlreader::scan(input, namespaceProcessing, scanLimits);
+        scan = bcxmlreader::scan(input, namespaceProcessing, scanLimits, nullptr, &memory);
     }
     m_counts = scan.counts;
+    m_counts.memory = memory.total();
+    if (memory.bounded() && !memory.within() && scan.refusal == bcxmlreader::Scan::None)
+        scan.refusal = bcxmlreader::Scan::TooMuchMemory;
     switch (scan.refusal) {
+    case bcxmlreader::Scan::TooMuchMemory:
+        return refuseForLimit(bcxmlreader::tooMuchMemoryText(kindLimits.memory), scan.line, scan.column);
     case bcxmlreader::Scan::TooDeep: return refuseForLimit(tooDeepText(), scan.line, scan.column);
     case bcxmlreader::Scan::TooMany:
         return refuseForLimit(tooManyElementsText(kindLimits.elements), scan.line, scan.column);

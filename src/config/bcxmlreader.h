@@ -15,6 +15,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 class QDomDocument;
@@ -68,8 +70,50 @@ public:
         qint64 elements = 0;
         qint64 longestText = 0;
         qint64 totalText = 0;
+        // The memory reading it takes, as far as it is bounded (boundMemory): the bytes,
+        // the tree and what the caller builds; 0 when unbounded.
+        qint64 memory = 0;
     };
     Counts counts() const { return m_counts; }
+
+    // A tree costs far more than the text it is read from: on this Qt an element takes
+    // some 300 bytes, the first attribute of one another 2 KiB (its map of attributes), a
+    // character two bytes. A document within every count may still take gigabytes, so a
+    // caller that builds from the tree bounds the memory the whole read takes by the
+    // kind's memory limit: the document's bytes (held while it is read, and what is left
+    // of them once the items are cut out), the tree of what remains and what the caller
+    // builds for each item of its stream and each element of the named tags. Refused with
+    // the estimate before any tree is built; a save counting its text with WrittenText
+    // reckons the same.
+    struct BuiltCosts
+    {
+        qint64 perItem = 0;
+        std::vector<std::pair<QString, qint64>> perTag;
+    };
+    void boundMemory(const BuiltCosts &costs);
+
+    // Counts text the program writes, a piece at a time as it is written, as check() with
+    // the items would count the whole: a save learns whether its reader takes the file
+    // back without reading it again. For the program's own well-formed text, which it
+    // counts rather than parses; where it cannot tell, it counts more, never less. The
+    // reader's limits, costs and messages are those of the reader it is given.
+    class WrittenText
+    {
+    public:
+        WrittenText(BcXmlReader *reader, const ItemStream *items = nullptr);
+        ~WrittenText();
+        WrittenText(const WrittenText &) = delete;
+        WrittenText &operator=(const WrittenText &) = delete;
+        // false once the text asks more than a limit allows; the reader says why.
+        bool append(const char *data, qint64 size);
+        // The text is through: false, with the reason in the reader, when it is no document
+        // the reader takes back.
+        bool finish();
+
+    private:
+        struct State;
+        std::unique_ptr<State> d;
+    };
 
     // The limits of a kind as the reader applies them: the table's, unless a test put
     // smaller ones in their place (none: the table's again). Whatever reads or checks a
@@ -131,4 +175,5 @@ private:
     int m_column = 0;
     bool m_limit = false;
     Counts m_counts;
+    std::shared_ptr<const BuiltCosts> m_costs;
 };

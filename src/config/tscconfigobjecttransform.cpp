@@ -1,5 +1,6 @@
 #include "config/tscconfigobjecttransform.h"
 
+#include "config/bcconfigpartrecorder.h"
 #include "config/tscconfigobject3dvector.h"
 
 TscConfigObjectTransformIndividual::TscConfigObjectTransformIndividual(const QDomNode &node)
@@ -56,8 +57,10 @@ TscConfigObjectTransform::TscConfigObjectTransform(const QDomNode &node)
     // Only a 3D transform that had to be created is a QObject child; either way it is ours.
     if (!transform3d) {
         transform3d = createItem<TscConfigObjectTransform3D>(QStringLiteral("transform3d"));
-        if (!element.isNull())
+        if (!element.isNull()) {
             this->node().appendChild(transform3d->node());
+            BcConfigPartRecorder::noteBuilt(transform3d->node().toElement());
+        }
     }
 }
 

@@ -259,6 +259,13 @@ private:
     void loadObjectElements(std::vector<QDomElement> hotspots, std::vector<QDomElement> masks);
     void setRootAttributes();
 
+    // The empty parts the configuration added to the document when it was built, in the
+    // order they were made: a save leaves out those still empty.
+    std::vector<QDomElement> builtParts;
+    // Hotspots of the file that the project does not keep (the type "area"), told of when
+    // the project opens and when it is saved next.
+    qint64 droppedHotspots = 0;
+
     int rows = 1;
     int columns = 1;
     int states = 1;

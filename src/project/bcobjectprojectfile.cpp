@@ -4,6 +4,7 @@
 #include "common/bclogging.h"
 #include "common/boundary/bcoutsidefile.h"
 #include "common/boundary/bcsavefile.h"
+#include "config/bcconfigpartrecorder.h"
 #include "config/bcxmlelement.h"
 #include "config/bcxmlreader.h"
 #include "config/tscconfigobject.h"
@@ -22,6 +23,7 @@
 #include <QVersionNumber>
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 
 namespace bcobjectprojectfile {
@@ -109,17 +111,47 @@ BcXmlReader::ItemStream gridItemStream(std::function<void(const QStringList &tex
             std::move(take)};
 }
 
+// What a project file costs once read, beyond the tree of what the document keeps, for
+// the reader's bound on the memory of a load: a cell of the grid named in the file (its
+// share of the 472 MB a million cells take), the configuration's objects and parts for
+// each output (measured: 2,475 bytes a bare HTML5 or QTVR output, 5,995 a bare Flash
+// output, rounded up for the list of parts a save leaves out), and the element made for
+// each hotspot or mask polygon, which leaves the tree once read.
+constexpr qint64 cellCost = 600;
+constexpr qint64 outputCost = 2700;
+constexpr qint64 flashOutputCost = 6400;
+constexpr qint64 elementCost = 1500;
+
+// The project file's reader: its limits and its bound on memory, for loads and saves.
+BcXmlReader projectReader(const QString &source)
+{
+    BcXmlReader reader(BcXmlReader::ProjectFile, source);
+    BcXmlReader::BuiltCosts costs;
+    costs.perItem = cellCost;
+    costs.perTag = {{QStringLiteral("htmlcss"), outputCost},
+                    {QStringLiteral("qtvr"), outputCost},
+                    {QStringLiteral("flash"), flashOutputCost},
+                    {QStringLiteral("hotspot"), elementCost},
+                    {QStringLiteral("maskpoly"), elementCost}};
+    reader.boundMemory(costs);
+    return reader;
+}
+
 // Takes what is written up to a number of bytes and refuses the rest, so that a project
-// far beyond the file size the reader takes is not made whole in memory first.
-class CappedBuffer : public QBuffer
+// far beyond the file size the reader takes is not made whole in memory first; and counts
+// what it takes as the reader would count it, refusing from the first piece the reader
+// would not take back.
+class CheckedBuffer : public QBuffer
 {
 public:
-    CappedBuffer(QByteArray *bytes, qint64 cap)
+    CheckedBuffer(QByteArray *bytes, qint64 cap, BcXmlReader::WrittenText *counted)
         : QBuffer(bytes)
         , m_cap(cap)
+        , m_counted(counted)
     {
     }
     bool overflowed() const { return m_overflowed; }
+    bool refused() const { return m_refused; }
 
 protected:
     qint64 writeData(const char *data, qint64 length) override
@@ -128,12 +160,72 @@ protected:
             m_overflowed = true;
             return -1;
         }
+        if (!m_counted->append(data, length)) {
+            m_refused = true;
+            return -1;
+        }
         return QBuffer::writeData(data, length);
     }
 
 private:
     qint64 m_cap;
+    BcXmlReader::WrittenText *m_counted;
     bool m_overflowed = false;
+    bool m_refused = false;
+};
+
+// Takes the parts the configuration built that are still empty out of the document while
+// it is written, and puts them back where they were: read again, an empty part and a
+// missing one are the same, and a file that was read whole is written whole. A part an
+// appendix writes its children into stays.
+class EmptyPartsLeftOut
+{
+public:
+    EmptyPartsLeftOut(const std::vector<QDomElement> &parts, const BcXmlAppendices &appendices)
+    {
+        // A part whose own parts all go is empty once they are gone: the parts are gone
+        // through again until none is left to take (the last made first, which takes most
+        // in the first round).
+        std::vector<bool> taken(parts.size(), false);
+        for (bool more = true; more;) {
+            more = false;
+            for (size_t i = parts.size(); i-- > 0;) {
+                if (taken[i])
+                    continue;
+                QDomElement part = parts[i];
+                QDomNode parent = part.parentNode();
+                if (parent.isNull() || part.hasChildNodes() || part.hasAttributes())
+                    continue;
+                if (std::any_of(appendices.cbegin(), appendices.cend(),
+                                [&part](const BcXmlAppendix &a) { return a.present && a.element == part; }))
+                    continue;
+                m_taken.push_back({parent, part, part.nextSibling()});
+                parent.removeChild(part);
+                taken[i] = true;
+                more = true;
+            }
+        }
+    }
+    ~EmptyPartsLeftOut()
+    {
+        for (auto it = m_taken.rbegin(); it != m_taken.rend(); ++it) {
+            if (it->next.isNull())
+                it->parent.appendChild(it->part);
+            else
+                it->parent.insertBefore(it->part, it->next);
+        }
+    }
+    EmptyPartsLeftOut(const EmptyPartsLeftOut &) = delete;
+    EmptyPartsLeftOut &operator=(const EmptyPartsLeftOut &) = delete;
+
+private:
+    struct Taken
+    {
+        QDomNode parent;
+        QDomElement part;
+        QDomNode next;
+    };
+    std::vector<Taken> m_taken;
 };
 
 } // namespace bcobjectprojectfile
@@ -150,7 +242,11 @@ void BcObjectProject::rebuildConfiguration()
     std::vector<QDomElement> masks = BcXmlReader::takeChildElements(
         object.firstChildElement(QStringLiteral("imageprocessing")).firstChildElement(QStringLiteral("masks")),
         QStringLiteral("maskpoly"));
-    config = new TscConfigObject(object);
+    builtParts.clear();
+    {
+        BcConfigPartRecorder recorder(&builtParts);
+        config = new TscConfigObject(object);
+    }
     loadObjectElements(std::move(hotspots), std::move(masks));
 }
 
@@ -183,7 +279,7 @@ int BcObjectProject::load(const QString &fileName, BcProgressSPtr progress, cons
     std::vector<StoredCell> cells;
     const BcXmlReader::ItemStream gridItems = bcobjectprojectfile::gridItemStream(
         [&cells](const QStringList &texts) { cells.push_back(storedCell(texts.at(0), texts.at(1))); });
-    BcXmlReader reader(BcXmlReader::ProjectFile, QDir::toNativeSeparators(fileName));
+    BcXmlReader reader = bcobjectprojectfile::projectReader(QDir::toNativeSeparators(fileName));
     if (!reader.read(bytes, &parsed, gridItems)) {
         bcobjectprojectfile::logMessage(progress, tr("Error: %1").arg(reader.message()));
         return -2;
@@ -242,6 +338,14 @@ int BcObjectProject::load(const QString &fileName, BcProgressSPtr progress, cons
     setActiveObjectElement(BcObjectElementSPtr());
     emit objectProjectChanged();
     rememberSavedState();
+    if (droppedHotspots > 0) {
+        BcProjectMessageSink::instance().warning(
+            nullptr, tr("Warning"),
+            tr("%n hotspot(s) of '%1' are of the type \"area\", which this version no longer keeps: they were not "
+               "opened, and saving the project leaves them out.",
+               nullptr, int(std::min<qint64>(droppedHotspots, INT_MAX)))
+                .arg(QDir::toNativeSeparators(fileName)));
+    }
     return 0;
 }
 
@@ -292,10 +396,16 @@ void BcObjectProject::storeImageGrid()
     if (!config)
         return;
     TscConfigObjectInput *input = config->input;
-    input->setColumns(columns);
-    input->setRows(rows);
-    input->setStates(states);
-    input->setAnimations(animations);
+    // A count the file left out reads as its default: it is written only once it differs,
+    // so that a file read is not written with more elements than it held.
+    if (input->columns() != columns)
+        input->setColumns(columns);
+    if (input->rows() != rows)
+        input->setRows(rows);
+    if (input->states() != states)
+        input->setStates(states);
+    if (input->animations() != animations)
+        input->setAnimations(animations);
     // The cells are written from the grid itself (gridAppendix): a million of them kept as
     // nodes took most of a save's time and memory. Items a loaded file brought leave the
     // document once read; detached nodes belong to whoever removed them.
@@ -362,6 +472,7 @@ size_t BcObjectProject::writtenBesideDocument() const
 void BcObjectProject::loadObjectElements(std::vector<QDomElement> hotspots, std::vector<QDomElement> masks)
 {
     elements.clear();
+    droppedHotspots = 0;
     // Each item is read through a node of its own and let go at once.
     for (QDomElement &stored : hotspots) {
         const TscConfigObjectHotspotItem item(std::exchange(stored, QDomElement()));
@@ -380,6 +491,9 @@ void BcObjectProject::loadObjectElements(std::vector<QDomElement> hotspots, std:
             break;
         }
         default:
+            // An area hotspot (the type's default, or a type this version does not know) is
+            // not kept; the load and the next save say so.
+            ++droppedHotspots;
             break;
         }
         if (element)
@@ -453,19 +567,31 @@ int BcObjectProject::save(const QString &fileName)
     storeImageGrid();
     setRootAttributes();
     // A file the program's own reader refuses would lose the user's project: what is
-    // written is checked by that reader, counted as a load counts it, before the old file
-    // is touched.
+    // written is counted as it is written, as a load counts it, and refused before the old
+    // file is touched.
     const qint64 sizeLimit = BcXmlReader::effectiveLimits(BcXmlReader::ProjectFile).size;
+    const BcXmlAppendices appendices = fileAppendices();
+    const bcobjectprojectfile::EmptyPartsLeftOut leftOut(builtParts, appendices);
+    const BcXmlReader::ItemStream gridItems = bcobjectprojectfile::gridItemStream([](const QStringList &) {});
+    BcXmlReader reader = bcobjectprojectfile::projectReader(QDir::toNativeSeparators(fileName));
     QByteArray bytes;
     // Indented, a project read near the size limit from a file without line breaks (as
     // other programs write them) could pass the limit on its indentation alone: it is
     // then written without.
     for (const int indent : {2, -1}) {
         bytes.clear();
-        bcobjectprojectfile::CappedBuffer buffer(&bytes, sizeLimit);
+        BcXmlReader::WrittenText counted(&reader, &gridItems);
+        bcobjectprojectfile::CheckedBuffer buffer(&bytes, sizeLimit, &counted);
         buffer.open(QIODevice::WriteOnly);
-        if (writeXmlText(&buffer, document, indent, fileAppendices()))
+        const bool written = writeXmlText(&buffer, document, indent, appendices);
+        if (written && counted.finish())
             break;
+        if (written || buffer.refused()) {
+            BcProjectMessageSink::instance().warning(
+                nullptr, tr("Warning"),
+                tr("The project was not saved: opened again, it would be refused.\n%1").arg(reader.message()));
+            return -1;
+        }
         if (!buffer.overflowed() || indent < 0) {
             const QString why = buffer.overflowed()
                                     ? tr("it would be larger than the %1 a project file may have")
@@ -476,13 +602,6 @@ int BcObjectProject::save(const QString &fileName)
             return -1;
         }
     }
-    BcXmlReader reader(BcXmlReader::ProjectFile, QDir::toNativeSeparators(fileName));
-    if (!reader.check(bytes, bcobjectprojectfile::gridItemStream([](const QStringList &) {}))) {
-        BcProjectMessageSink::instance().warning(
-            nullptr, tr("Warning"),
-            tr("The project was not saved: opened again, it would be refused.\n%1").arg(reader.message()));
-        return -1;
-    }
     // The old file is replaced only once the new one was written whole.
     bool opened = false;
     if (!writeFileSafely(fileName, [&bytes, &opened](QIODevice *device) {
@@ -492,6 +611,14 @@ int BcObjectProject::save(const QString &fileName)
         const QString message = opened ? tr("Error writing file '%1'!") : tr("Error opening file '%1'!");
         BcProjectMessageSink::instance().warning(nullptr, tr("Warning"), message.arg(fileName));
         return -1;
+    }
+    if (droppedHotspots > 0) {
+        BcProjectMessageSink::instance().warning(
+            nullptr, tr("Warning"),
+            tr("%n hotspot(s) of the type \"area\" were left out of '%1': this version does not keep them.", nullptr,
+               int(std::min<qint64>(droppedHotspots, INT_MAX)))
+                .arg(fileName));
+        droppedHotspots = 0;
     }
     return 0;
 }
@@ -561,13 +688,16 @@ QString BcObjectProject::documentText()
 {
     storeImageGrid();
     setRootAttributes();
-    return xmlText(document, 2, fileAppendices());
+    // The text as a save writes it.
+    const BcXmlAppendices appendices = fileAppendices();
+    const bcobjectprojectfile::EmptyPartsLeftOut leftOut(builtParts, appendices);
+    return xmlText(document, 2, appendices);
 }
 
 void BcObjectProject::setDocumentText(const QString &text)
 {
     QDomDocument parsed;
-    BcXmlReader reader(BcXmlReader::ProjectFile, QStringLiteral("the project text"));
+    BcXmlReader reader = bcobjectprojectfile::projectReader(QStringLiteral("the project text"));
     if (!reader.read(text, &parsed)) {
         qCDebug(lcProject).noquote() << "setDocumentText:" << reader.message();
         return;

@@ -2,6 +2,7 @@
 #include "testsupport/testsupport.h"
 
 #include <QDomDocument>
+#include <QRandomGenerator>
 #include <QtTest>
 
 class TestXmlReader : public QObject
@@ -15,6 +16,11 @@ private slots:
     void itemsStreamPast_data();
     void itemsStreamPast();
     void streamedRefusalNamesThePlaceInTheFile();
+    void cleanup() { BcXmlReader::setTestLimits(BcXmlReader::ProjectFile, nullptr); }
+    void writtenTextCountsAsTheReader_data();
+    void writtenTextCountsAsTheReader();
+    void memoryBoundsTheTreeOfEveryKind_data();
+    void memoryBoundsTheTreeOfEveryKind();
 };
 
 void TestXmlReader::limits_data()
@@ -248,6 +254,252 @@ void TestXmlReader::streamedRefusalNamesThePlaceInTheFile()
     QVERIFY(!reader.read(bytes, &document, gridItems(&taken)));
     QCOMPARE(reader.message(), QStringLiteral("%1, line 6, column 7: Opening and ending tag mismatch.").arg(path));
     QVERIFY(document.documentElement().isNull());
+}
+
+namespace {
+
+// Texts with what a writer escapes or a reader folds: markup characters, quotes, blanks
+// and line breaks of every kind, characters of two, three and four bytes.
+QString randomText(QRandomGenerator &random, bool blankOnly = false)
+{
+    static const QStringList solid = {QStringLiteral("a"), QStringLiteral("&"), QStringLiteral("<"),
+                                      QStringLiteral(">"), QStringLiteral("\""), QStringLiteral("'"),
+                                      QStringLiteral("]]>"), QString::fromUtf8("\xC3\xA9"),
+                                      QString::fromUtf8("\xE4\xB8\xAD"), QString::fromUtf8("\xF0\x9F\x98\x80")};
+    static const QStringList blank = {QStringLiteral(" "), QStringLiteral("\t"), QStringLiteral("\n"),
+                                      QStringLiteral("\r\n"), QStringLiteral("\r")};
+    QString text;
+    const int length = random.bounded(blankOnly ? 1 : 0, 12);
+    for (int i = 0; i < length; ++i) {
+        const bool isBlank = blankOnly || random.bounded(3) == 0;
+        const QStringList &pool = isBlank ? blank : solid;
+        text += pool.at(random.bounded(int(pool.size())));
+    }
+    return text;
+}
+
+void appendRandomChildren(QDomDocument &document, QDomElement parent, QRandomGenerator &random, int depth)
+{
+    static const QStringList tags = {QStringLiteral("input"), QStringLiteral("images"), QStringLiteral("image"),
+                                     QStringLiteral("orderid"), QStringLiteral("filename"), QStringLiteral("htmlcss"),
+                                     QStringLiteral("value"), QString::fromUtf8("\xC3\xA9t\xC3\xA9"),
+                                     QString::fromUtf8("\xE4\xB8\xAD")};
+    const int children = random.bounded(0, depth < 4 ? 5 : 2);
+    for (int i = 0; i < children; ++i) {
+        switch (random.bounded(7)) {
+        case 0: parent.appendChild(document.createTextNode(randomText(random))); break;
+        case 1: parent.appendChild(document.createTextNode(randomText(random, true))); break;
+        case 2: {
+            QString data = randomText(random);
+            data.replace(QStringLiteral("]]>"), QStringLiteral("]>"));
+            parent.appendChild(document.createCDATASection(data));
+            break;
+        }
+        case 3: {
+            QString data = randomText(random);
+            data.replace(QLatin1Char('-'), QLatin1Char('_'));
+            parent.appendChild(document.createComment(data));
+            break;
+        }
+        default: {
+            QDomElement child = document.createElement(tags.at(random.bounded(int(tags.size()))));
+            for (int a = random.bounded(0, 3); a > 0; --a)
+                child.setAttribute(QStringLiteral("a%1").arg(a), randomText(random));
+            if (depth < 6)
+                appendRandomChildren(document, child, random, depth + 1);
+            parent.appendChild(child);
+            break;
+        }
+        }
+    }
+}
+
+// A project-like document: the grid's items where the project reader looks for them,
+// and random elements, attributes, texts, CDATA sections and comments around and in them.
+QByteArray randomDocument(quint32 seed, int indent)
+{
+    QRandomGenerator random(seed);
+    QDomDocument document;
+    document.appendChild(document.createProcessingInstruction(QStringLiteral("xml"),
+                                                              QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
+    QDomElement root = document.createElement(QStringLiteral("c"));
+    root.setAttribute(QStringLiteral("rev"), QStringLiteral("1"));
+    document.appendChild(root);
+    QDomElement object = document.createElement(QStringLiteral("object"));
+    root.appendChild(object);
+    appendRandomChildren(document, object, random, 1);
+    QDomElement input = document.createElement(QStringLiteral("input"));
+    object.appendChild(input);
+    QDomElement images = document.createElement(QStringLiteral("images"));
+    input.appendChild(images);
+    for (int i = random.bounded(0, 6); i > 0; --i) {
+        QDomElement image = document.createElement(QStringLiteral("image"));
+        appendRandomChildren(document, image, random, 3);
+        images.appendChild(image);
+    }
+    appendRandomChildren(document, object, random, 2);
+    return document.toByteArray(indent);
+}
+
+BcXmlReader::BuiltCosts someCosts()
+{
+    BcXmlReader::BuiltCosts costs;
+    costs.perItem = 700;
+    costs.perTag = {{QStringLiteral("htmlcss"), 5000}, {QString::fromUtf8("\xC3\xA9t\xC3\xA9"), 300}};
+    return costs;
+}
+
+// The counts of text fed to a written-text check in pieces of random sizes.
+bool writtenCounts(const QByteArray &bytes, BcXmlReader::Counts *counts, QString *error, quint32 seed)
+{
+    QList<QStringList> taken;
+    const BcXmlReader::ItemStream items = gridItems(&taken);
+    BcXmlReader reader(BcXmlReader::ProjectFile, QStringLiteral("written"));
+    reader.boundMemory(someCosts());
+    BcXmlReader::WrittenText written(&reader, &items);
+    QRandomGenerator random(seed);
+    bool within = true;
+    for (qsizetype at = 0; within && at < bytes.size();) {
+        const qsizetype piece = std::min<qsizetype>(bytes.size() - at, random.bounded(1, 40));
+        within = written.append(bytes.constData() + at, piece);
+        at += piece;
+    }
+    within = within && written.finish();
+    *counts = reader.counts();
+    *error = reader.errorString();
+    return within;
+}
+
+bool checkedCounts(const QByteArray &bytes, BcXmlReader::Counts *counts, QString *error)
+{
+    QList<QStringList> taken;
+    BcXmlReader reader(BcXmlReader::ProjectFile, QStringLiteral("checked"));
+    reader.boundMemory(someCosts());
+    const bool within = reader.check(bytes, gridItems(&taken));
+    *counts = reader.counts();
+    *error = reader.errorString();
+    return within;
+}
+
+} // namespace
+
+void TestXmlReader::writtenTextCountsAsTheReader_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("items, CDATA, entities, nested tags, comments, blanks")
+        << QByteArray("<c><o><input><images><image><orderid> 1 ,<!-- x -->2</orderid>"
+                      "<filename>a&amp;b<![CDATA[ <c> ]]>&#x263A;<i>in</i> </filename><filename>second</filename></image>"
+                      "<image><filename>   </filename></image><image/></images></input></o></c>");
+    QTest::newRow("only the first element of each tag on the way")
+        << QByteArray("<c><o><other><image><orderid>9</orderid></image></other><input><images><x/>text<image>"
+                      "<orderid>1</orderid></image>more<image><filename>f</filename><image/></image></images>"
+                      "<images><image><orderid>2</orderid></image></images></input><input><images><image/></images>"
+                      "</input></o><o><input><images><image/></images></input></o></c>");
+    QTest::newRow("a declaration, an instruction and a type before the root")
+        << QByteArray("<?xml version='1.0'?>\n<!DOCTYPE c [ <!ELEMENT c ANY> ]>\n<!-- c --><?pi x?><c a='&lt;&gt;' "
+                      "b=\"x&#x1F600;y\"><project>&#65;&#x10000;<?pi inside?></project></c>\n");
+    QTest::newRow("a byte-order mark, Windows line breaks, characters of several bytes")
+        << QByteArray("\xEF\xBB\xBF<c>\r\n<o><input><images>\r\n<image><orderid>0</orderid><filename>\xC3\xA9t\xC3\xA9 "
+                      "\xE4\xB8\xAD\xF0\x9F\x98\x80.jpg</filename></image>\r\n<image a='>'><filename>\xF0\x9F\x98\x80"
+                      "</filename></image>\r\n</images><x>a\r\nb\rc\xF0\x9F\x98\x80</x></input></o></c>");
+    for (quint32 seed = 1; seed <= 60; ++seed) {
+        for (const int indent : {2, -1})
+            QTest::addRow("generated %u, indent %d", seed, indent) << randomDocument(seed, indent);
+    }
+}
+
+// What a save counts as it writes is what the load counts as it reads: the elements (an
+// item once), the longest text, all texts and the memory, and each limit refuses both at
+// the same count.
+void TestXmlReader::writtenTextCountsAsTheReader()
+{
+    QFETCH(QByteArray, bytes);
+    BcXmlReader::Counts checked;
+    BcXmlReader::Counts written;
+    QString checkedError;
+    QString writtenError;
+    QVERIFY2(checkedCounts(bytes, &checked, &checkedError), qPrintable(checkedError));
+    QVERIFY2(writtenCounts(bytes, &written, &writtenError, 7), qPrintable(writtenError));
+    QCOMPARE(written.elements, checked.elements);
+    QCOMPARE(written.longestText, checked.longestText);
+    QCOMPARE(written.totalText, checked.totalText);
+    QCOMPARE(written.memory, checked.memory);
+
+    for (int dimension = 0; dimension < 4; ++dimension) {
+        BcOutsideKind::Limits limits = BcXmlReader::limits(BcXmlReader::ProjectFile);
+        qint64 *limit = dimension == 0 ? &limits.elements
+                        : dimension == 1 ? &limits.text
+                        : dimension == 2 ? &limits.totalText
+                                         : &limits.memory;
+        const qint64 counted = dimension == 0 ? checked.elements
+                               : dimension == 1 ? checked.longestText
+                               : dimension == 2 ? checked.totalText
+                                                : checked.memory;
+        // A text limit of 0 is none; the totals below the grace are not the limit's.
+        if (counted < 2 || (dimension == 2 && counted <= BcXmlReader::unfoldingGrace))
+            continue;
+        for (const qint64 value : {counted, counted - 1}) {
+            *limit = value;
+            BcXmlReader::setTestLimits(BcXmlReader::ProjectFile, &limits);
+            BcXmlReader::Counts partial;
+            const bool accepted = checkedCounts(bytes, &partial, &checkedError);
+            QCOMPARE(accepted, value == counted);
+            QCOMPARE(writtenCounts(bytes, &partial, &writtenError, 11), accepted);
+            QCOMPARE(writtenError, checkedError);
+        }
+        BcXmlReader::setTestLimits(BcXmlReader::ProjectFile, nullptr);
+    }
+}
+
+void TestXmlReader::memoryBoundsTheTreeOfEveryKind_data()
+{
+    QTest::addColumn<QByteArray>("unit");
+    QTest::addColumn<qint64>("leastCost");
+    QTest::newRow("bare elements") << QByteArray("<e/>") << qint64(300);
+    QTest::newRow("elements with an attribute, as a map's entries") << QByteArray("<value id=\"k\">v</value>")
+                                                                    << qint64(2800);
+    QTest::newRow("texts") << QByteArray("<t>") + QByteArray(1000, 't') + "</t>" << qint64(2250);
+    QTest::newRow("comments") << QByteArray("<!--") + QByteArray(1000, 'c') + "-->" << qint64(2250);
+    QTest::newRow("a caller's items") << QByteArray("<image><orderid>1</orderid></image>") << qint64(700);
+    QTest::newRow("a caller's tags") << QByteArray("<htmlcss/>") << qint64(5300);
+}
+
+// However a document spends its memory, the bound counts it: what the units of each kind
+// take grows with their number, and past the bound the document is refused before any
+// tree is built, with the reason.
+void TestXmlReader::memoryBoundsTheTreeOfEveryKind()
+{
+    QFETCH(QByteArray, unit);
+    QFETCH(qint64, leastCost);
+    const auto document = [&unit](int units) {
+        QByteArray bytes = "<c><o><input><images>";
+        for (int i = 0; i < units; ++i)
+            bytes += unit;
+        return bytes + "</images></input></o></c>";
+    };
+    BcXmlReader::Counts one;
+    BcXmlReader::Counts many;
+    QString error;
+    QVERIFY(checkedCounts(document(1), &one, &error));
+    QVERIFY(checkedCounts(document(1001), &many, &error));
+    QVERIFY2((many.memory - one.memory) / 1000 >= leastCost,
+             qPrintable(QString::number((many.memory - one.memory) / 1000)));
+
+    BcOutsideKind::Limits limits = BcXmlReader::limits(BcXmlReader::ProjectFile);
+    limits.memory = many.memory - 1;
+    BcXmlReader::setTestLimits(BcXmlReader::ProjectFile, &limits);
+    QList<QStringList> taken;
+    BcXmlReader reader(BcXmlReader::ProjectFile, QStringLiteral("big.tscr"));
+    reader.boundMemory(someCosts());
+    QDomDocument tree;
+    QVERIFY(!reader.read(document(1001), &tree, gridItems(&taken)));
+    QVERIFY(reader.refusedForLimit());
+    QVERIFY2(reader.message().startsWith(QLatin1String("big.tscr")), qPrintable(reader.message()));
+    QVERIFY2(reader.message().contains(QLatin1String("of memory to read")), qPrintable(reader.message()));
+    QVERIFY(tree.documentElement().isNull());
+    // Without a bound the reader reads it.
+    BcXmlReader unbounded(BcXmlReader::ProjectFile, QStringLiteral("big.tscr"));
+    QVERIFY(unbounded.read(document(1001), &tree, gridItems(&taken)));
 }
 
 TURNSCOPE_TEST(TestXmlReader);

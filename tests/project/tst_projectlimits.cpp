@@ -1,6 +1,7 @@
 // What the program saves, its reader loads: the save counts a project as the load counts
 // it and refuses, leaving the file as it was, what the load would refuse.
 #include "projecttesthelpers.h"
+#include "common/bcprogress.h"
 #include "config/bcxmlreader.h"
 #include "testsupport/testsupport.h"
 
@@ -44,6 +45,12 @@ private slots:
     void cleanup() { BcXmlReader::setTestLimits(BcXmlReader::ProjectFile, nullptr); }
     void savedAtEachLimitLoadsBack_data();
     void savedAtEachLimitLoadsBack();
+    void fileAtTheElementLimitSavesAsRead_data();
+    void fileAtTheElementLimitSavesAsRead();
+    void areaHotspotsAreToldOf_data();
+    void areaHotspotsAreToldOf();
+    void memoryBoundsTheLoadOfEveryKind_data();
+    void memoryBoundsTheLoadOfEveryKind();
 };
 
 void TestProjectLimits::savedAtEachLimitLoadsBack_data()
@@ -126,6 +133,173 @@ void TestProjectLimits::savedAtEachLimitLoadsBack()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), dimension == Size ? 4 : 3);
     BcObjectProject again;
     QVERIFY(again.load(atLimit, BcProgressSPtr(), QString()) < 0);
+}
+
+namespace {
+
+// A project file of the body in its object element, written as another program might.
+QByteArray projectFile(const QByteArray &body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<turnscopeconfig version=\"4.0.1a\"><object>" + body
+           + "</object></turnscopeconfig>\n";
+}
+
+QByteArray repeated(const QByteArray &unit, int count)
+{
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i)
+        bytes += unit;
+    return bytes;
+}
+
+qint64 fileElements(const QByteArray &bytes)
+{
+    BcXmlReader reader(BcXmlReader::ProjectFile, QStringLiteral("counted"));
+    return reader.check(bytes, ProjectTest::gridItemStream()) ? reader.counts().elements : -1;
+}
+
+} // namespace
+
+void TestProjectLimits::fileAtTheElementLimitSavesAsRead_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray skeleton = "<projectsettings/><input/><control/><userdata/><imageprocessing/><hotspots/>";
+    QTest::newRow("bare HTML5 outputs") << projectFile(skeleton + "<output>" + repeated("<htmlcss/>", 40) + "</output>");
+    QTest::newRow("bare QTVR outputs") << projectFile(skeleton + "<output>" + repeated("<qtvr/>", 40) + "</output>");
+    QTest::newRow("bare Flash outputs") << projectFile(skeleton + "<output>" + repeated("<flash/>", 40) + "</output>");
+    QTest::newRow("every output kind bare, and no skeleton")
+        << projectFile("<output>" + repeated("<htmlcss/><qtvr/><flash/>", 10) + "</output>");
+    QTest::newRow("the skeleton missing, the limit filled with user data")
+        << projectFile("<userdata>" + repeated("<note>n</note>", 60) + "</userdata>");
+    QTest::newRow("a grid without its counts")
+        << projectFile("<input><images>" + repeated("<image><orderid>0,0,0,0</orderid><filename>a.jpg</filename></image>", 3)
+                       + "</images></input>");
+    QTest::newRow("an empty object") << projectFile(QByteArray());
+}
+
+// Found at about two million elements: outputs written bare were saved with every part
+// the reader builds for them, four or nine times the elements read, and a file of exactly
+// the limit with the parts of the project's skeleton added, and both were refused. A file
+// that opens saves, with no more elements than it held, and opens again the same. The
+// element limit is lowered to the file's own count.
+void TestProjectLimits::fileAtTheElementLimitSavesAsRead()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    ProjectTest::RecordingSink sink;
+    const QString read = dir.filePath(QStringLiteral("read.tscr"));
+    QVERIFY(TestSupport::putFile(read, bytes));
+    const qint64 elements = fileElements(bytes);
+    QVERIFY(elements > 0);
+    BcOutsideKind::Limits limits = BcXmlReader::limits(BcXmlReader::ProjectFile);
+    limits.elements = elements;
+    BcXmlReader::setTestLimits(BcXmlReader::ProjectFile, &limits);
+
+    BcObjectProject first;
+    QCOMPARE(first.load(read, BcProgressSPtr(), QString()), 0);
+    QVERIFY(!first.isModified());
+    const QString saved = dir.filePath(QStringLiteral("saved.tscr"));
+    QVERIFY2(first.save(saved) == 0, qPrintable(sink.messages.join('\n')));
+    QVERIFY2(sink.messages.isEmpty(), qPrintable(sink.messages.join('\n')));
+    const qint64 savedElements = fileElements(TestSupport::fileBytes(saved));
+    QVERIFY2(savedElements > 0 && savedElements <= elements, qPrintable(QString::number(savedElements)));
+    // Saving again writes the same.
+    QCOMPARE(first.save(saved), 0);
+    QCOMPARE(fileElements(TestSupport::fileBytes(saved)), savedElements);
+
+    BcObjectProject second;
+    QCOMPARE(second.load(saved, BcProgressSPtr(), QString()), 0);
+    QCOMPARE(second.documentText(), first.documentText());
+    QCOMPARE(second.configuration()->output->outputs.size(), first.configuration()->output->outputs.size());
+    QCOMPARE(ProjectTest::gridText(second), ProjectTest::gridText(first));
+}
+
+void TestProjectLimits::areaHotspotsAreToldOf_data()
+{
+    QTest::addColumn<QByteArray>("area");
+    QTest::newRow("type area") << QByteArray("<hotspot><type>area</type><id>a</id></hotspot>");
+    QTest::newRow("no type, which reads as area") << QByteArray("<hotspot><id>a</id></hotspot>");
+    QTest::newRow("a type this version does not know") << QByteArray("<hotspot><type>cube</type></hotspot>");
+}
+
+// Found as 633,333 area hotspots dropped by a save that said nothing and ended well. The
+// project keeps no area hotspots; it says so when it opens such a file and when it saves
+// it, once.
+void TestProjectLimits::areaHotspotsAreToldOf()
+{
+    QFETCH(QByteArray, area);
+    QTemporaryDir dir;
+    ProjectTest::RecordingSink sink;
+    const QString read = dir.filePath(QStringLiteral("areas.tscr"));
+    QVERIFY(TestSupport::putFile(
+        read, projectFile("<hotspots>" + repeated(area, 3) + "<hotspot><type>point</type><id>p</id></hotspot>"
+                          + area + "</hotspots>")));
+    BcObjectProject project;
+    QCOMPARE(project.load(read, BcProgressSPtr(), QString()), 0);
+    QCOMPARE(project.elements.size(), 1);
+    QCOMPARE(sink.messages.size(), 1);
+    QVERIFY2(sink.messages.last().contains(QStringLiteral("4 hotspot")), qPrintable(sink.messages.last()));
+    QVERIFY2(sink.messages.last().contains(QStringLiteral("areas.tscr")), qPrintable(sink.messages.last()));
+
+    const QString saved = dir.filePath(QStringLiteral("saved.tscr"));
+    QCOMPARE(project.save(saved), 0);
+    QCOMPARE(sink.messages.size(), 2);
+    QVERIFY2(sink.messages.last().contains(QStringLiteral("4 hotspot")), qPrintable(sink.messages.last()));
+    QVERIFY2(sink.messages.last().contains(QStringLiteral("saved.tscr")), qPrintable(sink.messages.last()));
+    // What was saved holds none, and neither the next save nor its load has any to tell of.
+    QCOMPARE(project.save(saved), 0);
+    BcObjectProject again;
+    QCOMPARE(again.load(saved, BcProgressSPtr(), QString()), 0);
+    QCOMPARE(again.elements.size(), 1);
+    QCOMPARE(sink.messages.size(), 2);
+}
+
+void TestProjectLimits::memoryBoundsTheLoadOfEveryKind_data()
+{
+    QTest::addColumn<QByteArray>("unit");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("bare outputs") << QByteArray("<htmlcss/>") << QByteArray("<output>") << QByteArray("</output>");
+    QTest::newRow("bare Flash outputs") << QByteArray("<flash/>") << QByteArray("<output>") << QByteArray("</output>");
+    QTest::newRow("entries of an output's values")
+        << QByteArray("<value id=\"k\">v</value>") << QByteArray("<output><htmlcss><values>")
+        << QByteArray("</values></htmlcss></output>");
+    QTest::newRow("hotspots") << QByteArray("<hotspot><type>point</type></hotspot>") << QByteArray("<hotspots>")
+                              << QByteArray("</hotspots>");
+    QTest::newRow("cells of the grid")
+        << QByteArray("<image><orderid>0,0,0,0</orderid><filename>a.jpg</filename></image>")
+        << QByteArray("<input><columns>1</columns><images>") << QByteArray("</images></input>");
+    QTest::newRow("texts") << QByteArray("<note>") + QByteArray(200, 'n') + "</note>" << QByteArray("<userdata>")
+                                << QByteArray("</userdata>");
+}
+
+// Found as 1.9 million bare outputs, or entries of an output's values, that took over
+// 5 GB to open within every count. The load is bounded by the memory it will take, here
+// lowered to 8 MiB: whatever fills it, a file beyond is refused before its tree is built,
+// with the file and the reason, and a twentieth of it opens.
+void TestProjectLimits::memoryBoundsTheLoadOfEveryKind()
+{
+    QFETCH(QByteArray, unit);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QTemporaryDir dir;
+    ProjectTest::RecordingSink sink;
+    BcOutsideKind::Limits limits = BcXmlReader::limits(BcXmlReader::ProjectFile);
+    limits.memory = 8 * 1024 * 1024;
+    BcXmlReader::setTestLimits(BcXmlReader::ProjectFile, &limits);
+    const QString large = dir.filePath(QStringLiteral("large.tscr"));
+    const QString small = dir.filePath(QStringLiteral("small.tscr"));
+    QVERIFY(TestSupport::putFile(large, projectFile(before + repeated(unit, 20000) + after)));
+    QVERIFY(TestSupport::putFile(small, projectFile(before + repeated(unit, 1000) + after)));
+
+    const BcProgressSPtr progress(new BcProgress);
+    BcObjectProject project;
+    QCOMPARE(project.load(large, progress, QString()), -2);
+    QVERIFY2(progress->messages().contains(QStringLiteral("large.tscr")), qPrintable(progress->messages()));
+    QVERIFY2(progress->messages().contains(QStringLiteral("of memory to read")), qPrintable(progress->messages()));
+    QCOMPARE(project.load(small, progress, QString()), 0);
+    // What opens saves, its memory counted as the load counts it.
+    QCOMPARE(project.save(dir.filePath(QStringLiteral("saved.tscr"))), 0);
 }
 
 TURNSCOPE_TEST(TestProjectLimits);
