@@ -207,6 +207,7 @@ QString DlgObjectMainWindow::defaultProjectFilename()
 int DlgObjectMainWindow::loadProjectFile(const QString &fileName, const QString &projectFileName)
 {
     const BcObjectProjectSPtr current = project();
+    const QString closedFile = current->fileName();
     // The load reports why it failed into this progress; the project keeps its state.
     const BcProgressSPtr report = BcProgressSPtr::create();
     const int result = current->load(fileName, report, projectFileName);
@@ -230,6 +231,10 @@ int DlgObjectMainWindow::loadProjectFile(const QString &fileName, const QString 
         // An open preview server serves the project's images too.
         if (BcWebServerDialog *server = BcWebServerDialog::existing())
             server->addProjectFolder(*current);
+        // The project it replaced is closed; the one opened is served first, so that a
+        // folder both show stays served.
+        if (!closedFile.isEmpty() && !(QFileInfo(closedFile) == QFileInfo(current->fileName())))
+            stopServingProject(closedFile);
         // A copy loaded under another name (a recovered auto-backup) differs from what
         // that file holds: until it is saved the window counts as modified, so closing
         // asks before the recovered work is lost.
@@ -260,10 +265,12 @@ void DlgObjectMainWindow::newFile()
     if (!QFileInfo::exists(fileName))
         fileName = QLatin1String(dlgobjectmainwindow::builtinProject);
     const BcObjectProjectSPtr current = project();
+    const QString closedFile = current->fileName();
     current->load(fileName, BcProgressSPtr(), QString());
     loadThumbnails(current, BcProgressSPtr());
     current->setFileName(QString());
     current->markSaved();
+    stopServingProject(closedFile);
     updateLabels();
     m_controller->clearUndoStack();
 }
@@ -408,6 +415,7 @@ void DlgObjectMainWindow::closeEvent(QCloseEvent *event)
     if (closeSkinEditors() && checkModifiedSave()) {
         event->accept();
         saveWindowLayout();
+        stopServingProject(project() ? project()->fileName() : QString());
         // A clean close: nothing of this window is left to restore.
         removeAutoBackupRegistration(autoBackupRegistration());
         // Only an accepted close stops the job in hand; a refused one leaves it running.

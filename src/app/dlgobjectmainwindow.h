@@ -211,6 +211,10 @@ private:
     static const std::vector<DockRow> &dockRows();
 
     void createViewer();
+    // The project of fileName left this window (closed, or another opened in its place):
+    // the preview server no longer serves what only it let through, unless another window
+    // still has it open.
+    void stopServingProject(const QString &fileName);
     // The commands that open the application's windows (About, help, updates, web server,
     // support package), and what a new window asks of the application.
     void connectApplicationActions();

@@ -119,6 +119,21 @@ void DlgObjectMainWindow::openWebServer()
     server->show();
 }
 
+void DlgObjectMainWindow::stopServingProject(const QString &fileName)
+{
+    BcWebServerDialog *server = BcWebServerDialog::existing();
+    if (!server || fileName.isEmpty())
+        return;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *widget : windows) {
+        auto *window = qobject_cast<DlgObjectMainWindow *>(widget);
+        if (window && window != this && !window->m_closing && window->project()
+            && QFileInfo(window->project()->fileName()) == QFileInfo(fileName))
+            return;
+    }
+    server->closeProject(fileName);
+}
+
 void DlgObjectMainWindow::openPackagePreview(const QString &fileName)
 {
     openWebServer();

@@ -79,9 +79,11 @@ void DlgObjectMainWindow::newFileFromTemplate()
         if (!QFileInfo::exists(path))
             path = QLatin1String(dlgobjectmainwindow::builtinTemplate);
     }
+    const QString closedFile = current->fileName();
     if (current->load(path, BcProgressSPtr(), QString()) != 0)
         return;
     current->setFileName(QString());
+    stopServingProject(closedFile);
     loadThumbnails(current, BcProgressSPtr());
 
     if (prepareFolder) {

@@ -34,7 +34,7 @@ BcAssetRules::BcAssetRules(const QStringList &projectFolders, const QStringList 
 
 bool BcAssetRules::isLeftOut(const QString &fileName)
 {
-    return fileName.startsWith(QLatin1Char('.'));
+    return BcOwnFolders::isKeptApart(fileName);
 }
 
 bool BcAssetRules::isOutsideProject(const QString &path) const

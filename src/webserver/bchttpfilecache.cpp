@@ -1,7 +1,5 @@
 #include "webserver/bchttpfilecache.h"
 
-#include <QFile>
-
 #include <sys/stat.h>
 
 namespace bchttpfilecache {
@@ -26,7 +24,7 @@ qint64 bytesOf(const QString &folder, const QString &name, const BcHttpFileCache
 qint64 bytesOf(const BcHttpFileCache::Known &known)
 {
     return entryOverheadBytes + known.target.size() + known.host.size() + textBytes(known.base) + textBytes(known.rest)
-        + known.encodedBase.size() + known.heads[0].size() + known.heads[1].size() + textBytes(known.logTail)
+        + known.heads[0].size() + known.heads[1].size() + textBytes(known.logTail)
         // The checked name: its parts as text and encoded, and joined.
         + textBytes(known.rest) + 2 * qint64(known.rest.size()) + namePartBytes * (known.rest.count(QLatin1Char('/')) + 1);
 }
@@ -94,16 +92,13 @@ const BcHttpFileCache::Known *BcHttpFileCache::known(QByteArrayView target) cons
 
 bool BcHttpFileCache::rememberKnown(QByteArrayView target, Known known)
 {
-    known.folder = folder(known.base);
-    struct stat status {};
-    if (!known.folder.identity(&status))
+    if (!known.held)
         return false;
-    known.folderDevice = status.st_dev;
-    known.folderInode = status.st_ino;
-    known.encodedBase = QFile::encodeName(known.base);
-    known.name = BcBeneathFolder::name(known.rest);
-    if (!known.name.isValid())
-        return false;
+    if (!known.held->isPackage()) {
+        known.name = BcBeneathFolder::name(known.rest);
+        if (!known.name.isValid())
+            return false;
+    }
     known.target = target.toByteArray();
     const qint64 bytes = bchttpfilecache::bytesOf(known);
     if (bytes > m_maxBytes)
@@ -129,42 +124,6 @@ void BcHttpFileCache::forgetKnown(QByteArrayView target)
         m_knownBytes -= kept->keptBytes;
         m_known.remove(qHash(target));
     }
-}
-
-const BcBeneathPlace &BcHttpFileCache::placeOf(const QString &package)
-{
-    auto it = m_places.find(package);
-    if (it == m_places.end()) {
-        if (m_places.size() >= 64)
-            m_places.clear();
-        it = m_places.insert(package, BcBeneathPlace::ofFile(package));
-    }
-    return it.value();
-}
-
-bool BcHttpFileCache::leadsTo(const QByteArray &encodedPath, dev_t device, ino_t inode)
-{
-    struct stat named {};
-    return ::stat(encodedPath.constData(), &named) == 0 && named.st_dev == device && named.st_ino == inode;
-}
-
-BcBeneathFolder BcHttpFileCache::folder(const QString &path)
-{
-    // One look at the path instead of opening and closing the folder for every request.
-    const auto it = m_folders.constFind(path);
-    if (it != m_folders.cend() && leadsTo(QFile::encodeName(path), it->device, it->inode))
-        return it->folder;
-    BcBeneathFolder opened(path);
-    struct stat status {};
-    if (!opened.isOpen() || ::fstat(opened.descriptor(), &status) != 0) {
-        m_folders.remove(path);
-        return opened;
-    }
-    // A few folders are served at a time; a table that grew past them starts again.
-    if (m_folders.size() >= 64)
-        m_folders.clear();
-    m_folders.insert(path, OpenFolder{opened, status.st_dev, status.st_ino});
-    return opened;
 }
 
 bool BcHttpFileCache::identify(int fd, Identity *identity)

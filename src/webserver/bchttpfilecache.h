@@ -2,13 +2,13 @@
 // the file that name led to inside the folder, with its content type and time stamp. A
 // remembered file is used only while the file opened under its path is the very same one
 // (device, inode, size, modification and change times): a file written again, replaced,
-// or reached through a changed link is looked up in full again. It also keeps each served
-// folder open while its path still names that very folder. Each table is bounded by count
+// or reached through a changed link is looked up in full again. Each table is bounded by count
 // and by bytes, as names and targets are as long as a request may be. One per loop, so it
 // needs no lock.
 #pragma once
 
 #include "common/boundary/bcbeneathfolder.h"
+#include "webserver/bchttpheld.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -65,17 +65,16 @@ public:
         QByteArray target;
         quint64 routing = 0;
         QByteArray host;
-        // The folder and the name below it of the file the bytes come from: a file of a
-        // registered folder, or a package.
+        // The registered folder and the name below it of the file the bytes come from, or
+        // the registered package.
         QString base;
         QString rest;
-        // The folder as it was opened, while its path still leads to it (checked by its
-        // identity), and the name checked and encoded once.
-        BcBeneathFolder folder;
-        QByteArray encodedBase;
-        dev_t folderDevice = 0;
-        ino_t folderInode = 0;
+        // What the prefix held when it was answered, served while its path still leads to
+        // it, and the name checked and encoded once.
+        std::shared_ptr<const BcHttpHeld> held;
         BcBeneathFolder::Name name;
+        // The count of the program's own folders the file was checked against.
+        quint64 ownGeneration = 0;
         // A file of a registered folder: the serving rule is asked again, so that an
         // output folder's file is answered only while its export's record lists it.
         bool listed = false;
@@ -112,21 +111,10 @@ public:
 
     // The answer kept for target, or null.
     const Known *known(QByteArrayView target) const;
-    // Fills in the folder and the name of known (base and rest set) and keeps it; false
-    // when the folder cannot be opened.
+    // Fills in the name of known (held, base and rest set) and keeps it; false when it
+    // holds nothing to answer from.
     bool rememberKnown(QByteArrayView target, Known known);
     void forgetKnown(QByteArrayView target);
-
-    // The place of a registered package: its folder and its name in it.
-    const BcBeneathPlace &placeOf(const QString &package);
-
-    // The folder at path, opened as BcBeneathFolder opens it; the one opened before while
-    // path still leads to it (a folder put in its place, by a rename or a link, is opened
-    // anew).
-    BcBeneathFolder folder(const QString &path);
-
-    // Whether the path (links followed) leads to the folder of that device and inode now.
-    static bool leadsTo(const QByteArray &encodedPath, dev_t device, ino_t inode);
 
     // Reads the identity of an open file; false when the descriptor tells nothing.
     static bool identify(int fd, Identity *identity);
@@ -134,13 +122,6 @@ public:
     static bool identify(const struct stat &status, Identity *identity);
 
 private:
-    struct OpenFolder
-    {
-        BcBeneathFolder folder;
-        dev_t device = 0;
-        ino_t inode = 0;
-    };
-
     // Per folder, per requested name.
     QHash<QString, QHash<QString, Entry>> m_entries;
     int m_count = 0;
@@ -149,10 +130,8 @@ private:
     qint64 m_entryBytes = 0;
     qint64 m_knownBytes = 0;
     qint64 m_memberHeadsBytes = 0;
-    QHash<QString, OpenFolder> m_folders;
     // By the hash of the target, behind pointers: a look-up probes small nodes without
     // comparing strings, and compares the one target it finds.
     QHash<size_t, std::shared_ptr<const Known>> m_known;
     QHash<QPair<quint64, int>, std::array<QByteArray, 2>> m_memberHeads;
-    QHash<QString, BcBeneathPlace> m_places;
 };

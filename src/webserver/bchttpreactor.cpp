@@ -376,18 +376,20 @@ bool BcHttpReactor::serveKnown(Connection &connection, qsizetype headerEnd, cons
         || m_shared->limiter.limit() >= 1)
         return false;
     // The same checks as routing makes on the way to the file, each against the disk as
-    // it is now: the record of an output folder, the folder the path leads to, and the
-    // file opened beneath it, which must be the one answered before.
-    if (known->listed && !BcHttpServer::mayServeFile(*m_shared, known->base, known->rest))
-        return false;
-    // The folder kept open while its path leads to it, as the file cache keeps it.
-    if (!BcHttpFileCache::leadsTo(known->encodedBase, known->folderDevice, known->folderInode)) {
+    // it is now: what the prefix holds, which its path must still lead to, the program's
+    // own folders, the record of an output folder, and the file opened beneath the folder
+    // (or the package reopened), which must be the one answered before.
+    if (!known->held->isStillNamed() || known->ownGeneration != m_shared->ownFolders.generation()) {
         m_fileCache.forgetKnown(plain.target);
         return false;
     }
+    if (known->listed && !BcHttpServer::mayServeFile(*m_shared, known->base, known->rest))
+        return false;
     struct stat opened {};
     BcBeneathFolder::Status status = BcBeneathFolder::Done;
-    BcHttpDescriptor descriptor(known->folder.openReadDescriptor(known->name, &opened, &status));
+    BcHttpDescriptor descriptor(known->held->isPackage()
+                                    ? known->held->reopenPackage(&opened)
+                                    : known->held->folder().openReadDescriptor(known->name, &opened, &status));
     BcHttpFileCache::Identity identity;
     if (!descriptor.isValid() || !BcHttpFileCache::identify(opened, &identity) || !(identity == known->identity)) {
         m_fileCache.forgetKnown(plain.target);

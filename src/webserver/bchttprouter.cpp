@@ -2,6 +2,7 @@
 
 #include "common/boundary/bcbeneathfolder.h"
 #include "common/boundary/bccontainedpath.h"
+#include "common/boundary/bcownfolders.h"
 #include "config/bcoutsidekind.h"
 #include "webserver/bchttpmemberstream.h"
 #include "webserver/bchttppagestream.h"
@@ -410,23 +411,52 @@ BcHttpRouter::Step BcHttpRouter::serveGet(const BcHttpRequest &request, bool onL
     const QString rest = path.mid(slash + 1);
     QString base;
     QString zip;
+    std::shared_ptr<const BcHttpHeld> held;
     {
         QMutexLocker lock(&m_shared.listMutex);
         base = m_shared.prefixes().value(prefix);
         zip = m_shared.packages().value(prefix);
+        held = m_shared.heldFor(prefix);
     }
     // Other machines reach the registered outputs only, not the built-in help.
     if (!peerIsLocal() && base.startsWith(QLatin1String(":/"))) {
         base.clear();
         zip.clear();
     }
+    // What was registered is served while its path leads to it; a path that leads
+    // elsewhere now (renamed, a link or another folder or a mount put in its place, gone)
+    // ends the prefix, as if it had never been registered.
+    if (held && !held->isStillNamed()) {
+        if (BcHttpServer::stopServing(m_shared, prefix, held))
+            log(QStringLiteral("Not served any more: %1 no longer leads to the %2 registered as %3")
+                    .arg(peerIsLocal() ? held->path() : prefix,
+                         held->isPackage() ? QStringLiteral("package") : QStringLiteral("folder"), prefix));
+        log(peerText() + QStringLiteral(" - GET ") + rest + QStringLiteral(" not found"));
+        refusal(request, 403, prefix, true, answer);
+        return Step::Answer;
+    }
+    // The names a user keeps apart are never served, nor what the program keeps for
+    // itself, which is checked on each file as it is opened.
+    if (held && BcHttpHeld::hasKeptApartPart(rest))
+        return fileNotFound(request, answer, rest);
+    answer->known.held = held;
+    answer->known.ownGeneration = m_shared.ownFolders.generation();
     if (!zip.isEmpty())
-        return servePackageMember(request, onLoop, answer, prefix, rest, zip);
-    return serveFolderFile(request, onLoop, answer, prefix, rest, base);
+        return servePackageMember(request, onLoop, answer, prefix, rest, zip, held.get());
+    return serveFolderFile(request, onLoop, answer, prefix, rest, base, held.get());
+}
+
+bool BcHttpRouter::isOwnFile(int fd) const
+{
+    // As the kernel names what is open: a link, a moved folder or the data folder put
+    // inside a served one changes nothing. Unnamed, it is not served.
+    const QString real = BcHttpHeld::realPathOf(fd);
+    return real.isEmpty() || !m_shared.ownFolders.holding(real).isEmpty();
 }
 
 BcHttpRouter::Step BcHttpRouter::serveFolderFile(const BcHttpRequest &request, bool onLoop, BcHttpAnswer *answer,
-                                                 const QString &prefix, const QString &rest, const QString &base)
+                                                 const QString &prefix, const QString &rest, const QString &base,
+                                                 const BcHttpHeld *held)
 {
     answer->unpaced = base == QLatin1String(":/doc");
     if (base.startsWith(QLatin1String(":/")))
@@ -440,11 +470,11 @@ BcHttpRouter::Step BcHttpRouter::serveFolderFile(const BcHttpRequest &request, b
         refusal(request, 403, prefix, base.isEmpty() && !prefix.isEmpty(), answer);
         return Step::Answer;
     }
-    // The folder as it was registered (its real path, judged then); what lies below it is
-    // opened through its descriptor, never through a link, and what is sent is the very
-    // file that was opened and checked.
-    const BcBeneathFolder folder = m_fileCache ? m_fileCache->folder(base) : BcBeneathFolder(base);
-    if (!folder.isOpen())
+    // The folder opened when it was registered (its real path, judged then); what lies
+    // below it is opened through its descriptor, never through a link, and what is sent is
+    // the very file that was opened and checked.
+    const BcBeneathFolder folder = held ? held->folder() : BcBeneathFolder();
+    if (!folder.isOpen() || (wholeFolder && isOwnFile(folder.descriptor())))
         return fileNotFound(request, answer, rest);
     if (wholeFolder)
         return onLoop ? Step::Thread : serveFolder(request, answer, prefix, rest, folder, base);
@@ -458,6 +488,8 @@ BcHttpRouter::Step BcHttpRouter::serveFolderFile(const BcHttpRequest &request, b
         const BcHttpFileCache::Entry *known = m_fileCache->find(base, rest);
         if (bare.isValid() && known && !known->path.endsWith(QLatin1String(".html"))
             && BcHttpFileCache::identify(opened, &identity) && known->identity == identity) {
+            if (isOwnFile(bare.get()))
+                return fileNotFound(request, answer, rest);
             answer->descriptor = std::move(bare);
             answer->known.base = base;
             answer->known.rest = rest;
@@ -477,7 +509,7 @@ BcHttpRouter::Step BcHttpRouter::serveFolderFile(const BcHttpRequest &request, b
         if (onLoop)
             return Step::Thread;
         const BcBeneathFolder below = folder.folder(rest);
-        if (below.isOpen())
+        if (below.isOpen() && !isOwnFile(below.descriptor()))
             return serveFolder(request, answer, prefix, rest, below, base);
         return fileNotFound(request, answer, rest);
     }
@@ -490,6 +522,8 @@ BcHttpRouter::Step BcHttpRouter::serveFolderFile(const BcHttpRequest &request, b
     default:
         return fileNotFound(request, answer, rest);
     }
+    if (isOwnFile(device->handle()))
+        return fileNotFound(request, answer, rest);
     answer->file = std::move(device);
     // A file served before under this name keeps its type while it is the very same file.
     BcHttpFileCache::Identity identity;
@@ -576,9 +610,13 @@ BcHttpRouter::Step BcHttpRouter::serveFolder(const BcHttpRequest &request, BcHtt
     BcListingOptions options;
     options.hidePaths = !peerIsLocal();
     if (folder.isOpen()) {
-        // An output folder shows only what its record lists.
-        options.shows = [this, &base, &rest](const QString &name) {
-            return BcHttpServer::mayServeFile(m_shared, base, QDir(rest).filePath(name));
+        // An output folder shows only what its record lists; no folder shows the names its
+        // user keeps apart or the program's own folders.
+        const QString listed = BcHttpHeld::realPathOf(folder.descriptor());
+        options.shows = [this, &base, &rest, listed](const QString &name) {
+            return !BcOwnFolders::isKeptApart(name)
+                && m_shared.ownFolders.holding(listed + QLatin1Char('/') + name).isEmpty()
+                && BcHttpServer::mayServeFile(m_shared, base, QDir(rest).filePath(name));
         };
     }
     {
@@ -711,20 +749,17 @@ BcHttpRouter::Step BcHttpRouter::serveOpenFile(const BcHttpRequest &request, boo
 }
 
 BcHttpRouter::Step BcHttpRouter::servePackageMember(const BcHttpRequest &request, bool onLoop, BcHttpAnswer *answer,
-                                                    const QString &prefix, const QString &rest, const QString &zipPath)
+                                                    const QString &prefix, const QString &rest, const QString &zipPath,
+                                                    const BcHttpHeld *held)
 {
     using namespace bchttprouter;
     BcHttpResponse &response = answer->response;
     // The package's own page, or the player page, is asked for once per opening.
     if (rest.isEmpty() && onLoop)
         return Step::Thread;
-    // The package is opened as a file is, and its index is used while the package is the
-    // very one it was read from.
-    // Beneath its folder: a link put in the package's place since it was registered is
-    // not followed.
+    // The package file opened when it was registered, never by its name again; its index
+    // is used while the package is the very one it was read from.
     auto device = std::make_unique<BcBeneathFile>();
-    const BcBeneathPlace place = m_fileCache ? m_fileCache->placeOf(zipPath) : BcBeneathPlace::ofFile(zipPath);
-    const BcBeneathFolder folder = m_fileCache ? m_fileCache->folder(place.folder) : BcBeneathFolder(place.folder);
     BcHttpFileCache::Identity identity;
     std::shared_ptr<const BcHttpPackage> package;
     // A serving loop reads the package and sends its stored members from its bare
@@ -733,14 +768,14 @@ BcHttpRouter::Step BcHttpRouter::servePackageMember(const BcHttpRequest &request
     bool opened = false;
     if (onLoop && m_fileCache) {
         struct stat status {};
-        BcBeneathFolder::Status why = BcBeneathFolder::Done;
-        bare = BcHttpDescriptor(folder.openReadDescriptor(place.relative, &status, &why));
+        bare = BcHttpDescriptor(held ? held->reopenPackage(&status) : -1);
         opened = bare.isValid() && BcHttpFileCache::identify(status, &identity);
     } else {
-        opened = folder.openRead(place.relative, device.get()) == BcBeneathFolder::Done
-            && BcHttpFileCache::identify(device->handle(), &identity);
+        opened = held && held->reopenPackage(device.get()) && BcHttpFileCache::identify(device->handle(), &identity);
     }
     const int fd = bare.isValid() ? bare.get() : device->handle();
+    if (opened && isOwnFile(fd))
+        return fileNotFound(request, answer, rest);
     if (opened) {
         package = m_shared.packageShelf.find(zipPath, identity);
         if (!package) {
@@ -847,8 +882,8 @@ BcHttpRouter::Step BcHttpRouter::servePackageMember(const BcHttpRequest &request
                 answer->descriptor = std::move(bare);
                 if (headsWritten && length == size && peerIsLocal()) {
                     answer->knowable = true;
-                    answer->known.base = place.folder;
-                    answer->known.rest = place.relative;
+                    answer->known.base = zipPath;
+                    answer->known.rest = name;
                     answer->known.identity = identity;
                     answer->known.offset = data;
                     answer->known.length = size;

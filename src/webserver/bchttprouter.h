@@ -131,8 +131,11 @@ private:
     // Whether host is "127.0.0.1" or "localhost" with this server's port, plainly written.
     bool namesLoopbackWithPort(const QString &host) const;
     bool handlerMayAnswer(const QString &path) const;
+    // Whether the file or folder open on fd lies in one of the program's own folders, as
+    // the kernel names it (or has no name to tell).
+    bool isOwnFile(int fd) const;
     Step serveFolderFile(const BcHttpRequest &request, bool onLoop, BcHttpAnswer *answer, const QString &prefix,
-                         const QString &rest, const QString &base);
+                         const QString &rest, const QString &base, const BcHttpHeld *held);
     Step serveBuiltInFile(const BcHttpRequest &request, bool onLoop, BcHttpAnswer *answer, const QString &prefix,
                           const QString &rest, const QString &base);
     // The listing of a served folder, opened beneath its registered folder base, showing
@@ -149,7 +152,7 @@ private:
     BcHttpFileCache::Entry describe(QFile &device) const;
     Step fileNotFound(const BcHttpRequest &request, BcHttpAnswer *answer, const QString &rest);
     Step servePackageMember(const BcHttpRequest &request, bool onLoop, BcHttpAnswer *answer, const QString &prefix,
-                            const QString &rest, const QString &zip);
+                            const QString &rest, const QString &zip, const BcHttpHeld *held);
     Step unreadableMember(const BcHttpRequest &request, BcHttpAnswer *answer);
     // The headers of a whole answer as written, closing and keeping the connection.
     void writeWholeHeads(const BcHttpResponse &response, QByteArray *heads) const;

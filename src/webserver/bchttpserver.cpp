@@ -231,18 +231,33 @@ bool BcHttpServer::setPackage(const QString &prefix, const QString &path)
     return enter(prefix, path, true);
 }
 
-bool BcHttpServer::enter(const QString &prefix, const QString &path, bool package)
+bool BcHttpServer::enter(const QString &prefix, const QString &path, bool package, std::shared_ptr<const BcHttpHeld> held)
 {
-    // The tables hold the real path that was judged, so a link changed afterwards leads
+    // Opened before it is judged, and judged as what was opened: something put in the
+    // path's place meanwhile is neither judged for it nor served. From then on it is
+    // served from what was opened, so a link or folder put in its place afterwards leads
     // nowhere else.
+    // What another server held is taken as it is, or not at all.
+    const bool builtIn = path.startsWith(QLatin1String(":/"));
+    if (!builtIn && !held) {
+        // A package given as a folder is held as the file it is (and serves nothing).
+        const QString named = QFileInfo(path).canonicalFilePath();
+        if (!named.isEmpty())
+            held = BcHttpHeld::open(named, package || QFileInfo(named).isFile());
+    }
     QString real;
     const Serving how = serving(path, m_openedFiles, &real);
-    if (how == Serving::Refused || (package && !QFileInfo(real).isFile())) {
+    if (how == Serving::Refused || (package && !QFileInfo(real).isFile())
+        || (!builtIn && (!held || (package && !held->isPackage()) || held->path() != real || !held->isStillNamed()))) {
         qCWarning(lcWebServer) << "not served:" << path;
         return false;
     }
     QMutexLocker lock(&m_shared->listMutex);
     m_shared->m_prefixes.insert(prefix, real);
+    if (builtIn)
+        m_shared->m_held.remove(prefix);
+    else
+        m_shared->m_held.insert(prefix, held);
     if (package)
         m_shared->m_packages.insert(prefix, real);
     else if (how == Serving::Listed)
@@ -251,6 +266,84 @@ bool BcHttpServer::enter(const QString &prefix, const QString &path, bool packag
         m_shared->m_listedOnly.remove(real);
     ++m_shared->routing;
     return true;
+}
+
+bool BcHttpServer::hold(const QString &prefix, const std::shared_ptr<const BcHttpHeld> &held, bool package)
+{
+    return held && enter(prefix, held->path(), package, held);
+}
+
+QMap<QString, std::shared_ptr<const BcHttpHeld>> BcHttpServer::heldTable() const
+{
+    QMutexLocker lock(&m_shared->listMutex);
+    return m_shared->m_held;
+}
+
+bool BcHttpServer::holdsStillNamed(const QString &prefix) const
+{
+    std::shared_ptr<const BcHttpHeld> held;
+    {
+        QMutexLocker lock(&m_shared->listMutex);
+        held = m_shared->m_held.value(prefix);
+    }
+    return !held || held->isStillNamed();
+}
+
+void BcHttpServer::forget(BcHttpServerShared &shared, const QString &prefix)
+{
+    const QString path = shared.m_prefixes.take(prefix);
+    shared.m_packages.remove(prefix);
+    shared.m_held.remove(prefix);
+    bool servedElsewhere = false;
+    for (const QString &other : std::as_const(shared.m_prefixes))
+        servedElsewhere = servedElsewhere || other == path;
+    if (!servedElsewhere)
+        shared.m_listedOnly.remove(path);
+    ++shared.routing;
+}
+
+void BcHttpServer::removePrefix(const QString &prefix)
+{
+    QMutexLocker lock(&m_shared->listMutex);
+    if (m_shared->m_prefixes.contains(prefix))
+        forget(*m_shared, prefix);
+}
+
+bool BcHttpServer::stopServing(BcHttpServerShared &shared, const QString &prefix,
+                               const std::shared_ptr<const BcHttpHeld> &held)
+{
+    QMutexLocker lock(&shared.listMutex);
+    if (!held || shared.m_held.value(prefix) != held)
+        return false;
+    forget(shared, prefix);
+    return true;
+}
+
+QStringList BcHttpServer::closeOpenedFile(const QString &file)
+{
+    const QString real = bchttpserver::openedRealPath(file);
+    if (!real.isEmpty())
+        m_openedFiles.removeAll(real);
+    // A file removed since it was opened has no real path left: it is known by the name
+    // it was opened under.
+    m_openedFiles.removeAll(QDir::cleanPath(QFileInfo(file).absoluteFilePath()));
+    QStringList removed;
+    const QMap<QString, std::shared_ptr<const BcHttpHeld>> held = heldTable();
+    for (auto it = held.cbegin(); it != held.cend(); ++it) {
+        // Judged again by the files still open; it is served no wider than before.
+        const Serving how = serving(it.value()->path(), m_openedFiles, nullptr);
+        QMutexLocker lock(&m_shared->listMutex);
+        if (m_shared->m_held.value(it.key()) != it.value())
+            continue;
+        if (how == Serving::Refused) {
+            forget(*m_shared, it.key());
+            removed << it.key();
+        } else if (how == Serving::Listed && !it.value()->isPackage() && !m_shared->m_listedOnly.contains(it.value()->path())) {
+            m_shared->m_listedOnly.insert(it.value()->path());
+            ++m_shared->routing;
+        }
+    }
+    return removed;
 }
 
 QMap<QString, QString> BcHttpServer::prefixTable() const

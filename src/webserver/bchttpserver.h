@@ -8,6 +8,7 @@
 #pragma once
 
 #include "common/boundary/bcexportrecord.h"
+#include "webserver/bchttpheld.h"
 #include "webserver/bchttppackage.h"
 #include "webserver/bchttprequestlog.h"
 #include "webserver/bchttpserverhandler.h"
@@ -44,6 +45,9 @@ struct BcHttpServerShared
     // here; only the server's registration, which asks its serving rule, writes them.
     const QMap<QString, QString> &prefixes() const { return m_prefixes; }
     const QMap<QString, QString> &packages() const { return m_packages; }
+    // What each prefix of a folder or package serves, opened when it was registered (none
+    // for the built-in pages).
+    std::shared_ptr<const BcHttpHeld> heldFor(const QString &prefix) const { return m_held.value(prefix); }
     // Counts the changes of the tables and the handler list: a loop gives a remembered
     // answer again only while the count it was made under holds.
     std::atomic<quint64> routing{0};
@@ -51,6 +55,8 @@ struct BcHttpServerShared
     BcHttpPackageShelf packageShelf;
     // The records of the output folders served for what they list.
     BcExportRecordShelf outputRecords;
+    // No file in them is served, however it is reached.
+    BcHttpOwnFolders ownFolders;
 
     QMimeDatabase mimeDatabase;
     BcSpeedLimiter limiter;
@@ -117,6 +123,7 @@ private:
     friend class BcHttpServer;
     QMap<QString, QString> m_prefixes;
     QMap<QString, QString> m_packages;
+    QMap<QString, std::shared_ptr<const BcHttpHeld>> m_held;
     // The real paths of registered folders served only for what their export records list:
     // outputs outside every opened project's folder.
     QSet<QString> m_listedOnly;
@@ -148,6 +155,19 @@ public:
     bool setPackage(const QString &prefix, const QString &path);
     QMap<QString, QString> prefixTable() const;
     QMap<QString, QString> packageTable() const;
+    // What the prefixes serve, as opened when they were registered.
+    QMap<QString, std::shared_ptr<const BcHttpHeld>> heldTable() const;
+    // Registers what another server holds under the same prefix (in its package table
+    // when package), without opening it again, when the serving rule lets its path
+    // through and the path still leads to it.
+    bool hold(const QString &prefix, const std::shared_ptr<const BcHttpHeld> &held, bool package);
+    // Whether the prefix serves what its path leads to now.
+    bool holdsStillNamed(const QString &prefix) const;
+    void removePrefix(const QString &prefix);
+    // A file the user opened is closed (a project closed, another opened in its window):
+    // what only it let through is no longer served, and an output folder that only its
+    // record vouches for now is served for what the record lists. The prefixes removed.
+    QStringList closeOpenedFile(const QString &file);
 
     bool wsIsPrefixOpen(const QString &prefix) const;
     qint64 grantBytes(qint64 wanted) { return m_shared->limiter.grantBytes(wanted); }
@@ -187,6 +207,11 @@ public:
     // nothing else in it: not the user's own files that share the folder.
     static bool mayServeFile(BcHttpServerShared &shared, const QString &base, const QString &relative);
 
+    // Stops serving prefix when it still serves held (a serving loop or thread found that
+    // its path leads elsewhere); false when it was stopped or registered again meanwhile.
+    static bool stopServing(BcHttpServerShared &shared, const QString &prefix,
+                            const std::shared_ptr<const BcHttpHeld> &held);
+
     // Threads that serve a request (or a WebSocket page) now; more requests wait for one.
     int activeConnections() const;
     int waitingConnections() const;
@@ -222,8 +247,12 @@ protected:
 private:
     void stopReactor();
     void sendLogBatch();
-    // Enters the real path of what mayServe lets through into the tables.
-    bool enter(const QString &prefix, const QString &path, bool package);
+    // Opens what mayServe lets through (or takes held, while the path still leads to it)
+    // and enters it and its real path into the tables.
+    bool enter(const QString &prefix, const QString &path, bool package,
+               std::shared_ptr<const BcHttpHeld> held = nullptr);
+    // Takes prefix out of every table (the list mutex held).
+    static void forget(BcHttpServerShared &shared, const QString &prefix);
     // How a path is served, and the real path judged.
     enum class Serving { Refused, Whole, Listed };
     static Serving serving(const QString &path, const QStringList &openedFiles, QString *realPath);

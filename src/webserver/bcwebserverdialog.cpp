@@ -176,7 +176,9 @@ void BcWebServerDialog::restartWebserver()
     using namespace bcwebserverdialog;
     // The new server serves what the old one did, so open pages and addresses handed out
     // stay good.
-    const QMap<QString, QString> served = m_server ? m_server->prefixTable() : QMap<QString, QString>();
+    // What the old server holds goes over as it is, never opened by its path again.
+    const QMap<QString, std::shared_ptr<const BcHttpHeld>> served =
+        m_server ? m_server->heldTable() : QMap<QString, std::shared_ptr<const BcHttpHeld>>();
     const QMap<QString, QString> packages = m_server ? m_server->packageTable() : QMap<QString, QString>();
     const QStringList opened = m_server ? m_server->openedFiles() : QStringList();
     std::unique_ptr<BcHttpServer> oldServer(m_server.data());
@@ -206,13 +208,13 @@ void BcWebServerDialog::restartWebserver()
     for (const QString &file : opened)
         addOpenedFile(file);
     for (auto it = served.cbegin(); it != served.cend(); ++it) {
-        if (packages.contains(it.key())) {
-            m_server->setPackage(it.key(), it.value());
-        } else {
-            m_server->setPrefix(it.key(), it.value());
-            if (m_sslServer)
-                m_sslServer->setPrefix(it.key(), it.value());
+        const bool package = packages.contains(it.key());
+        if (!m_server->hold(it.key(), it.value(), package)) {
+            addLogMsg(QStringLiteral("Not served any more: ") + it.value()->path());
+            continue;
         }
+        if (m_sslServer && !package)
+            m_sslServer->hold(it.key(), it.value(), false);
     }
     if (QFileInfo(QStringLiteral(":/doc")).isDir())
         m_server->setPrefix(QStringLiteral("doc"), QStringLiteral(":/doc"));
@@ -301,9 +303,10 @@ QString BcWebServerDialog::prefixForPath(const QString &path)
 
 QString BcWebServerDialog::firstPrefixOf(const QString &path) const
 {
+    // A prefix whose path leads elsewhere now is registered again, by what it leads to.
     const QMap<QString, QString> table = m_server->prefixTable();
     for (auto it = table.cbegin(); it != table.cend(); ++it) {
-        if (it.value() == path)
+        if (it.value() == path && m_server->holdsStillNamed(it.key()))
             return it.key();
     }
     return QString();
@@ -338,6 +341,19 @@ QString BcWebServerDialog::addProjectFolder(const BcObjectProject &project)
     if (base.isEmpty())
         return QString();
     return addBasePath(base, project.fileName());
+}
+
+void BcWebServerDialog::closeProject(const QString &projectFile)
+{
+    if (projectFile.isEmpty() || !m_server)
+        return;
+    const QMap<QString, QString> table = m_server->prefixTable();
+    const QStringList removed = m_server->closeOpenedFile(projectFile);
+    if (m_sslServer)
+        m_sslServer->closeOpenedFile(projectFile);
+    for (const QString &prefix : removed)
+        addLogMsg(QStringLiteral("Not served any more: ") + table.value(prefix) + QStringLiteral(" -> ") + prefix);
+    updateStatus();
 }
 
 void BcWebServerDialog::addOpenedFile(const QString &file)

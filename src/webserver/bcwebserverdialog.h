@@ -42,6 +42,9 @@ public:
     // Registers a .bcpkg or .zip package the user opened on the plain server: the package
     // itself is served, not its folder. Its prefix or "".
     QString addPackagePath(const QString &file);
+    // A project was closed, or another opened in its window: what only its file let
+    // through is no longer served (BcHttpServer::closeOpenedFile), on both servers.
+    void closeProject(const QString &projectFile);
     // The first eight characters, in URL-safe Base64, of the path's MD5 keyed with this
     // installation's secret: the same path always gets the same prefix here, and no one
     // can make it from the path alone.

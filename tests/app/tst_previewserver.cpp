@@ -16,6 +16,8 @@
 #include <QImage>
 #include <QDialogButtonBox>
 #include <QDirIterator>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -35,6 +37,8 @@ class TestPreviewServer : public QObject
 
 private slots:
     void aLoadedProjectIsServedWhileTheWindowExists();
+    void aClosedProjectIsServedNoMore_data();
+    void aClosedProjectIsServedNoMore();
     void aProjectIsServedWithinItsOwnFolderOnly_data();
     void aProjectIsServedWithinItsOwnFolderOnly();
     void aPackageNamedRelativelyIsServed();
@@ -60,6 +64,76 @@ void TestPreviewServer::aLoadedProjectIsServedWhileTheWindowExists()
     QVERIFY(!folder.isEmpty());
     QCOMPARE(server.plainServer()->prefixTable().value(BcWebServerDialog::prefixForPath(folder)), folder);
     delete window;
+}
+
+void TestPreviewServer::aClosedProjectIsServedNoMore_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("served");
+    QTest::newRow("a new project") << "new" << false;
+    QTest::newRow("another project opened in its window") << "other" << false;
+    QTest::newRow("its window closed") << "close" << false;
+    QTest::newRow("its window closed, another window showing it") << "second" << true;
+}
+
+void TestPreviewServer::aClosedProjectIsServedNoMore()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, served);
+    QSettings().clear();
+    QTemporaryDir dir;
+    const QString mug = dir.filePath(QStringLiteral("mug/mug.tscr"));
+    const QString cup = dir.filePath(QStringLiteral("cup/cup.tscr"));
+    for (const QString &path : {mug, cup}) {
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QVERIFY(QFile::copy(TestSupport::dataPath(QStringLiteral("batch/template.tscr")), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    // Nothing was changed; a question about saving would be answered "Discard".
+    auto runner = std::make_shared<BcFakeDialogRunner>();
+    runner->respond = [](QDialog *) { return int(QMessageBox::Discard); };
+    const std::shared_ptr<BcDialogRunner> previous = BcDialogRunner::setCurrent(runner);
+    BcWebServerDialog server;
+    QPointer<DlgObjectMainWindow> window = new DlgObjectMainWindow(0);
+    QPointer<DlgObjectMainWindow> second;
+    const auto cleanup = qScopeGuard([&] {
+        delete window;
+        delete second;
+        BcDialogRunner::setCurrent(previous);
+    });
+    QCOMPARE(window->loadProjectFile(mug, QString()), 0);
+    const QString folder = QFileInfo(window->project()->baseFolder(true)).canonicalFilePath();
+    QVERIFY(QFileInfo(folder).isDir());
+    QFile page(QDir(folder).filePath(QStringLiteral("page.txt")));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write("the mug's page");
+    page.close();
+    const QString prefix = BcWebServerDialog::prefixForPath(folder);
+    QCOMPARE(server.plainServer()->prefixTable().value(prefix), folder);
+    const auto ask = [&](const QByteArray &path) {
+        QFuture<QByteArray> asked = QtConcurrent::run(fetchFromLoopback, server.serverPort(), path);
+        if (!QTest::qWaitFor([&] { return asked.isFinished(); }, 30000))
+            return QByteArray();
+        return asked.result();
+    };
+    const QByteArray address = "/" + prefix.toUtf8() + "/page.txt";
+    QVERIFY(ask(address).startsWith("HTTP/1.1 200"));
+
+    if (how == QLatin1String("new")) {
+        window->newFile();
+    } else if (how == QLatin1String("other")) {
+        QCOMPARE(window->loadProjectFile(cup, QString()), 0);
+    } else {
+        if (how == QLatin1String("second")) {
+            second = new DlgObjectMainWindow(0);
+            QCOMPARE(second->loadProjectFile(mug, QString()), 0);
+        }
+        QVERIFY(window->close());
+    }
+    QCOMPARE(server.plainServer()->prefixTable().contains(prefix), served);
+    const QByteArray answer = ask(address);
+    QVERIFY2(answer.startsWith(served ? "HTTP/1.1 200" : "HTTP/1.1 403"), answer.constData());
+    QCOMPARE(ask("/").contains("/" + prefix.toUtf8() + "/"), served);
 }
 
 void TestPreviewServer::aProjectIsServedWithinItsOwnFolderOnly_data()

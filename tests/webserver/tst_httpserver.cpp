@@ -501,7 +501,7 @@ void TestHttpServer::manyFirstRequestsForAPackageAreAllAnswered()
 void TestHttpServer::aPackageWrittenAgainIsReadAgain_data()
 {
     QTest::addColumn<bool>("inPlace");
-    QTest::newRow("replaced by a new file, as a save does") << false;
+    QTest::newRow("replaced by a new file, as a save does, and offered again") << false;
     QTest::newRow("written over in place") << true;
 }
 
@@ -534,6 +534,10 @@ void TestHttpServer::aPackageWrittenAgainIsReadAgain()
     } else {
         QVERIFY(QFile::remove(path));
         QVERIFY(QFile::rename(written, path));
+        // The prefix held the package it was registered with, which its name no longer
+        // leads to: it ends, and the new package is served once it is registered again.
+        QCOMPARE(get(port, QStringLiteral("/A/object.xml")).status, 403);
+        QVERIFY(server->setPackage(QStringLiteral("A"), path));
     }
     QCOMPARE(get(port, QStringLiteral("/A/object.xml")).body, QByteArray("<second one/>"));
     QVERIFY(get(port, QStringLiteral("/A/tiles/b.jpg")).body == varied(4000, 2));

@@ -1,6 +1,7 @@
 // A serving loop that answered a request before may give the same answer again without
-// routing it anew. Whatever changed since (the file, its folder, the package, what the
-// server serves under the prefix, the export's record, the speed limit) and however the
+// routing it anew. Whatever changed since (the file, its folder or what stands in its
+// place, the package, what the server serves under the prefix, the export's record, the
+// program's own folders, the speed limit) and however the
 // request differs (another Host, a range, a condition, HEAD, a close), the loop's answer
 // and its log line are those of a server that never saw the request.
 #include "testsupport/testsupport.h"
@@ -13,12 +14,10 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
-
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipnewinfo.h>
 
 #include <memory>
 
@@ -27,7 +26,19 @@ using namespace WebServerTest;
 namespace {
 
 enum class Source { Folder, Output, Package };
-enum class Change { Nothing, RewrittenInPlace, Replaced, ReplacedByLink, FolderSwapped, RegisteredElsewhere, RecordDropsIt, SpeedLimit };
+enum class Change {
+    Nothing,
+    RewrittenInPlace,
+    Replaced,
+    ReplacedByLink,
+    FolderSwapped,
+    FolderReplacedByLink,
+    FolderRemoved,
+    OwnFolderAround,
+    RegisteredElsewhere,
+    RecordDropsIt,
+    SpeedLimit
+};
 enum class Ask { Same, Head, Range, Condition, Close, OtherLoopbackName, ForeignHost };
 
 const char *const memberName = "tiles/0_0.jpg";
@@ -41,23 +52,9 @@ QByteArray bytesOf(quint32 seed, int size)
     return bytes;
 }
 
-bool writeStoredPackage(const QString &path, const QByteArray &member)
+bool writePackage(const QString &path, const QByteArray &member)
 {
-    const QString temporary = path + QStringLiteral(".new");
-    {
-        QuaZip zip(temporary);
-        if (!zip.open(QuaZip::mdCreate))
-            return false;
-        QuaZipFile file(&zip);
-        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(QString::fromLatin1(memberName)), nullptr, 0, 0, 0)
-            || file.write(member) != member.size())
-            return false;
-        file.close();
-        zip.close();
-        if (zip.getZipError() != ZIP_OK)
-            return false;
-    }
-    return ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0;
+    return WebServerTest::writeStoredPackage(path, {{QString::fromLatin1(memberName), member}});
 }
 
 // The same bytes of the same length, written over the old ones in the same file.
@@ -92,8 +89,8 @@ struct Scene
         if (kind == Source::Package) {
             folder = root;
             file = QDir(root).filePath(QStringLiteral("object.bcpkg"));
-            return QDir().mkpath(root) && writeStoredPackage(file, bytesOf(1, 5000))
-                && writeStoredPackage(QDir(other).filePath(QStringLiteral("object.bcpkg")), bytesOf(8, 2000));
+            return QDir().mkpath(root) && writePackage(file, bytesOf(1, 5000))
+                && writePackage(QDir(other).filePath(QStringLiteral("object.bcpkg")), bytesOf(8, 2000));
         }
         folder = root;
         file = QDir(root).filePath(QString::fromLatin1(memberName));
@@ -128,10 +125,10 @@ struct Scene
             return true;
         case Change::RewrittenInPlace:
             // The package is rewritten whole: a stored member's bytes in place move nothing.
-            return source == Source::Package ? writeStoredPackage(file, bytesOf(2, 5000)) : rewriteInPlace(file, bytesOf(2, 5000));
+            return source == Source::Package ? writePackage(file, bytesOf(2, 5000)) : rewriteInPlace(file, bytesOf(2, 5000));
         case Change::Replaced: {
             if (source == Source::Package)
-                return writeStoredPackage(file, bytesOf(3, 4000));
+                return writePackage(file, bytesOf(3, 4000));
             const QString temporary = file + QStringLiteral(".new");
             return writeFile(temporary, bytesOf(3, 4000))
                 && ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(file).constData()) == 0;
@@ -143,9 +140,24 @@ struct Scene
             if (!QDir().rename(folder, moved))
                 return false;
             if (source == Source::Package)
-                return QDir().mkpath(folder) && writeStoredPackage(file, bytesOf(4, 3000));
+                return QDir().mkpath(folder) && writePackage(file, bytesOf(4, 3000));
             return writeFile(file, bytesOf(4, 3000))
                 && (source != Source::Output || writeExportRecord(folder, {QString::fromLatin1(memberName)}));
+        }
+        case Change::FolderReplacedByLink:
+            return QDir().rename(folder, folder + QStringLiteral(".old")) && QFile::link(other, folder);
+        case Change::FolderRemoved:
+            return QDir(folder).removeRecursively();
+        case Change::OwnFolderAround: {
+            // The program's data folder becomes a link to the folder: all it holds is the
+            // program's own.
+            const QString data = project.filePath(QStringLiteral("xdg"));
+            if (!QDir().mkpath(data) || !QFile::link(folder, data + QStringLiteral("/BrambleCrestSoftware")))
+                return false;
+            qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+            // The servers look their own folders up again once a second.
+            QThread::msleep(1100);
+            return true;
         }
         case Change::RegisteredElsewhere:
             for (BcHttpServer *server : servers) {
@@ -221,6 +233,9 @@ void TestRememberedAnswers::answeredAsIfAskedTheFirstTime_data()
         {Change::Replaced, "replaced"},
         {Change::ReplacedByLink, "replaced by a link"},
         {Change::FolderSwapped, "folder swapped"},
+        {Change::FolderReplacedByLink, "folder replaced by a link"},
+        {Change::FolderRemoved, "folder removed"},
+        {Change::OwnFolderAround, "the program's own folder around it"},
         {Change::RegisteredElsewhere, "registered elsewhere"},
         {Change::RecordDropsIt, "record drops it"},
         {Change::SpeedLimit, "speed limit"}};
@@ -243,6 +258,14 @@ void TestRememberedAnswers::answeredAsIfAskedTheFirstTime()
     QFETCH(int, source);
     QFETCH(int, change);
     QFETCH(int, ask);
+    const bool hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    const auto restoreDataHome = qScopeGuard([&] {
+        if (hadDataHome)
+            qputenv("XDG_DATA_HOME", dataHome);
+        else
+            qunsetenv("XDG_DATA_HOME");
+    });
     Scene scene;
     QVERIFY(scene.make(Source(source)));
     // One loop, so that every request meets what the earlier ones left.

@@ -102,7 +102,7 @@ private slots:
     void noLinkBelowTheFolderIsFollowed_data();
     void noLinkBelowTheFolderIsFollowed();
     void aListingLeavesLinksOut();
-    void aFolderPutInThePlaceOfTheServedOneIsServed();
+    void aFolderPutInThePlaceOfTheServedOneIsNotServed();
 };
 
 void TestServedBeneath::aFileExchangedWithALinkNeverAnswersTheSecret_data()
@@ -168,7 +168,9 @@ void TestServedBeneath::noLinkBelowTheFolderIsFollowed_data()
         QTest::newRow(qPrintable(QStringLiteral("a folder listed through a link") + way)) << "/S/side/" << 403 << walk;
         QTest::newRow(qPrintable(QStringLiteral("a FIFO, refused without waiting") + way)) << "/S/fifo" << 403 << walk;
         QTest::newRow(qPrintable(QStringLiteral("a file of the folder") + way)) << "/S/tiles/tile.jpg" << 200 << walk;
-        QTest::newRow(qPrintable(QStringLiteral("a package replaced by a link to another") + way)) << "/K/member.txt" << 404 << walk;
+        // The prefix held the package it was registered with, which its name no longer
+        // leads to: it is served no more.
+        QTest::newRow(qPrintable(QStringLiteral("a package replaced by a link to another") + way)) << "/K/member.txt" << 403 << walk;
     }
 }
 
@@ -227,9 +229,9 @@ void TestServedBeneath::aListingLeavesLinksOut()
     QVERIFY2(!reply.body.contains("elsewhere") && !reply.body.contains("taxes"), reply.body.constData());
 }
 
-// An output written again into a new folder that takes the old one's place (renamed in
-// whole) is what the next request gets, however the loops keep their folders open.
-void TestServedBeneath::aFolderPutInThePlaceOfTheServedOneIsServed()
+// A new folder that takes the served one's place (the old one renamed in whole) is not
+// what the prefix serves: the prefix ends, and stays ended once that folder is gone too.
+void TestServedBeneath::aFolderPutInThePlaceOfTheServedOneIsNotServed()
 {
     QTemporaryDir dir;
     const QString served = dir.filePath(QStringLiteral("out"));
@@ -249,8 +251,9 @@ void TestServedBeneath::aFolderPutInThePlaceOfTheServedOneIsServed()
     delete server;
     QCOMPARE(replies.size(), 3);
     QCOMPARE(replies.at(0).body, QByteArray("first output"));
-    QCOMPARE(replies.at(1).body, QByteArray("second output"));
-    QCOMPARE(replies.at(2).status, 404);
+    QCOMPARE(replies.at(1).status, 403);
+    QVERIFY(!replies.at(1).body.contains("second output"));
+    QCOMPARE(replies.at(2).status, 403);
 }
 
 TURNSCOPE_TEST(TestServedBeneath);

@@ -87,6 +87,8 @@ private slots:
     void packagesAndRelativePaths();
     void dropsRegisterFoldersAndPackages();
     void restartKeepsTheHandlersOfOthers();
+    void restartKeepsWhatIsHeld_data();
+    void restartKeepsWhatIsHeld();
     void pushesReachTheRegisteredPagesOnly();
     void requestLinesAreShownAsTheyCame_data();
     void requestLinesAreShownAsTheyCame();
@@ -454,7 +456,9 @@ void TestWebServerDialog::anOutputFolderIsServedForWhatItsRecordLists_data()
                                                    {".turnscope-export", 404}};
     for (const auto &request : requests) {
         QTest::addRow("an output beside the project: %s", request.first) << "dl2" << request.first << request.second;
-        QTest::addRow("the project's own folder: %s", request.first) << "x" << request.first << 200;
+        // A name beginning with a dot is served from no folder.
+        QTest::addRow("the project's own folder: %s", request.first)
+            << "x" << request.first << (request.first[0] == '.' ? 404 : 200);
     }
 }
 
@@ -738,6 +742,44 @@ void TestWebServerDialog::restartKeepsTheHandlersOfOthers()
     // What was served stays served: open pages and handed-out addresses go on working.
     const QString folder = QFileInfo(m_dir.path()).canonicalFilePath();
     QCOMPARE(dialog.plainServer()->prefixTable().value(BcWebServerDialog::prefixForPath(folder)), folder);
+}
+
+void TestWebServerDialog::restartKeepsWhatIsHeld_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("status");
+    QTest::newRow("the folder as it was") << "none" << 200;
+    QTest::newRow("the folder renamed, a link in its place") << "link" << 403;
+    QTest::newRow("the folder renamed, a new one in its place") << "new" << 403;
+}
+
+// A restart takes over what the old server holds and never opens a folder by its path
+// again: what stands there now, put in its place before the restart, is not served.
+void TestWebServerDialog::restartKeepsWhatIsHeld()
+{
+    QFETCH(QString, change);
+    QFETCH(int, status);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("out"));
+    const QString secret = dir.filePath(QStringLiteral("secret"));
+    QVERIFY(writeFile(folder + QStringLiteral("/page.txt"), "page"));
+    QVERIFY(writeFile(secret + QStringLiteral("/page.txt"), "SECRET"));
+    BcWebServerDialog dialog;
+    const QString prefix = dialog.addBasePath(folder, projectFileIn(dir.path()));
+    QVERIFY(!prefix.isEmpty());
+    if (change != QLatin1String("none")) {
+        QVERIFY(QDir().rename(folder, folder + QStringLiteral(".moved")));
+        if (change == QLatin1String("link"))
+            QVERIFY(QFile::link(secret, folder));
+        else
+            QVERIFY(writeFile(folder + QStringLiteral("/page.txt"), "SECRET"));
+    }
+    dialog.restartWebserver();
+    const Reply reply = get(dialog.serverPort(), QStringLiteral("/%1/page.txt").arg(prefix));
+    QCOMPARE(reply.status, status);
+    QVERIFY(!reply.body.contains("SECRET"));
+    QCOMPARE(dialog.plainServer()->prefixTable().contains(prefix), status == 200);
+    QCOMPARE(dialog.logView()->toPlainText().contains(QStringLiteral("Not served any more: ")), status != 200);
 }
 
 void TestWebServerDialog::pushesReachTheRegisteredPagesOnly()

@@ -10,6 +10,12 @@
 #include <QTest>
 #include <QThread>
 
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
+
+#include <cstdio>
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -167,6 +173,27 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+bool writeStoredPackage(const QString &path, const QMap<QString, QByteArray> &members)
+{
+    const QString temporary = path + QStringLiteral(".new");
+    {
+        QuaZip zip(temporary);
+        if (!zip.open(QuaZip::mdCreate))
+            return false;
+        for (auto it = members.cbegin(); it != members.cend(); ++it) {
+            QuaZipFile file(&zip);
+            if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(it.key()), nullptr, 0, 0, 0)
+                || file.write(it.value()) != it.value().size())
+                return false;
+            file.close();
+        }
+        zip.close();
+        if (zip.getZipError() != ZIP_OK)
+            return false;
+    }
+    return std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0;
 }
 
 QString projectFileIn(const QString &folder)

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -71,6 +72,10 @@ BcHttpServer *startServer(int servingLoops = 0);
 
 // Writes bytes to a new file, folders made.
 bool writeFile(const QString &path, const QByteArray &bytes);
+
+// Writes a package of stored members (name -> bytes) at path in one step: it takes the
+// place of the file there, as an export's package does.
+bool writeStoredPackage(const QString &path, const QMap<QString, QByteArray> &members);
 
 // The file of a project in folder, made when missing; empty when it cannot be made.
 QString projectFileIn(const QString &folder);

@@ -428,6 +428,39 @@ int BcBeneathFolder::openReadBelow(const QStringList &names, const QList<QByteAr
     return fd;
 }
 
+int BcBeneathFolder::reopenRead(int fd, struct stat *opened)
+{
+    if (fd < 0)
+        return -1;
+    // Without waiting: were it no regular file, a FIFO would wait for a writer.
+    const QByteArray entry = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(fd);
+    const int reopened = ::open(entry.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (reopened < 0)
+        return -1;
+    *opened = {};
+    if (::fstat(reopened, opened) != 0 || !S_ISREG(opened->st_mode)) {
+        ::close(reopened);
+        return -1;
+    }
+    return reopened;
+}
+
+bool BcBeneathFolder::reopenRead(int fd, const QString &name, BcBeneathFile *file)
+{
+    struct stat opened {};
+    const int reopened = reopenRead(fd, &opened);
+    if (reopened < 0)
+        return false;
+    // A regular file never waits; its reads may block as any file's do.
+    ::fcntl(reopened, F_SETFL, ::fcntl(reopened, F_GETFL) & ~O_NONBLOCK);
+    file->m_name = name;
+    if (!file->open(reopened, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(reopened);
+        return false;
+    }
+    return true;
+}
+
 BcBeneathFolder::Status BcBeneathFolder::openRead(const QString &relative, BcBeneathFile *file, QString *error) const
 {
     Status status = Done;

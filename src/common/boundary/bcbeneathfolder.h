@@ -84,6 +84,14 @@ public:
     // a send from it to a socket never heed: for senders that hand it to the kernel.
     int openReadDescriptor(const QString &relative, struct stat *opened, Status *status, QString *error = nullptr) const;
 
+    // A new descriptor on the very regular file fd has open, with an offset of its own:
+    // the descriptor's entry in /proc opens what it holds, not what its name leads to now.
+    // For a file opened once and read by many at a time. -1 when it cannot be opened or
+    // is no regular file; the caller closes it.
+    static int reopenRead(int fd, struct stat *opened);
+    // The same into file, which keeps name for its type and messages.
+    static bool reopenRead(int fd, const QString &name, BcBeneathFile *file);
+
     // A name below a folder, checked and encoded once (as parts checks it), for a caller
     // that opens the same name again and again.
     class Name

@@ -81,6 +81,11 @@ bool BcOwnFolders::isAtOrBelow(const QString &path, const QString &folder)
     return path == folder || path.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
 }
 
+bool BcOwnFolders::isKeptApart(const QString &name)
+{
+    return name.startsWith(QLatin1Char('.'));
+}
+
 QString BcOwnFolders::holding(const QString &path)
 {
     const QString resolved = resolvedPath(path);

@@ -34,6 +34,10 @@ QString meeting(const QString &path);
 // Whether path (resolved) is folder (resolved) or lies below it.
 bool isAtOrBelow(const QString &path, const QString &folder);
 
+// Whether a file or folder name is one its user keeps apart: it begins with a dot (.ssh,
+// .git, .env). Such a name is neither copied into an output nor served.
+bool isKeptApart(const QString &name);
+
 // "Refused to write '%1': it lies in the program's own folder '%2'".
 QString refusalMessage(const QString &path, const QString &folder);
 

@@ -120,7 +120,7 @@ const std::vector<MemberRule> &memberRules()
         {"xml", "QXmlSimpleReader", {"parse", "parseContinue"}, "XML parsed by the simple reader"},
         {"xml", "QJsonDocument", {"fromJson"}, "JSON parsed into a document"},
         // The preview server's registrations and what its window is offered.
-        {"serve", "BcHttpServer", {"setPrefix", "setPackage", "addOpenedFile"}, "a folder or package registered with the server"},
+        {"serve", "BcHttpServer", {"setPrefix", "setPackage", "addOpenedFile", "hold"}, "a folder or package registered with the server"},
         {"offer", "BcWebServerDialog", {"addBasePath", "addProjectFolder", "addPackagePath"},
          "a folder or package offered to the server's window"},
     };
