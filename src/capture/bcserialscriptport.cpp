@@ -52,27 +52,34 @@ qint64 portLockProcess(const QByteArray &bytes)
 
 qint64 BcSerialScriptPort::lockingProcess(const QString &devicePath)
 {
-    // The lock's name is the device's path below /dev with its slashes made underscores:
-    // /dev/ttyUSB0 is LCK..ttyUSB0, /dev/pts/0 is LCK..pts_0. A holder names the lock after
-    // the device itself, so a link to it (run/ttyTable) is followed to that device first.
-    QString name = resolvedDevicePath(devicePath);
-    if (name.startsWith(QLatin1String("/dev/")))
-        name = name.mid(5);
-    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    // The lock's name is the path below /dev with its slashes made underscores:
+    // /dev/ttyUSB0 is LCK..ttyUSB0, /dev/pts/0 is LCK..pts_0, a link elsewhere
+    // (/srv/run/ttyTable) LCK.._srv_run_ttyTable. A holder names the lock after the path it
+    // was given, which may be the link the port is named by or the device it leads to:
+    // both are looked for.
+    QStringList names;
+    for (const QString &path : {QDir::cleanPath(QFileInfo(devicePath).absoluteFilePath()), resolvedDevicePath(devicePath)}) {
+        QString name = path.startsWith(QLatin1String("/dev/")) ? path.mid(5) : path;
+        name.replace(QLatin1Char('/'), QLatin1Char('_'));
+        if (!name.isEmpty() && !names.contains(name))
+            names << name;
+    }
     for (const char *folder : portLockFolders) {
-        const QString lock = QDir(QString::fromLatin1(folder)).filePath(QStringLiteral("LCK..") + name);
-        if (!QFileInfo::exists(lock))
-            continue;
-        QByteArray bytes;
-        if (!BcOutsideFile::read(lock, BcOutsideFile::PortLock, &bytes))
-            continue;
-        const qint64 pid = portLockProcess(bytes);
-        // Our own lock is the serial library's business; a lock of a process that is gone
-        // is stale and holds nothing.
-        if (pid <= 0 || pid == qint64(::getpid()) || pid > std::numeric_limits<pid_t>::max())
-            continue;
-        if (::kill(pid_t(pid), 0) == 0 || errno == EPERM)
-            return pid;
+        for (const QString &name : std::as_const(names)) {
+            const QString lock = QDir(QString::fromLatin1(folder)).filePath(QStringLiteral("LCK..") + name);
+            if (!QFileInfo::exists(lock))
+                continue;
+            QByteArray bytes;
+            if (!BcOutsideFile::read(lock, BcOutsideFile::PortLock, &bytes))
+                continue;
+            const qint64 pid = portLockProcess(bytes);
+            // Our own lock is the serial library's business; a lock of a process that is
+            // gone is stale and holds nothing.
+            if (pid <= 0 || pid == qint64(::getpid()) || pid > std::numeric_limits<pid_t>::max())
+                continue;
+            if (::kill(pid_t(pid), 0) == 0 || errno == EPERM)
+                return pid;
+        }
     }
     return 0;
 }
@@ -220,15 +227,13 @@ bool BcSerialScriptPort::open()
     }
     // The serial library takes a lock that is not in its own form for a stale one and
     // opens the line anyway; the lock names a process that is still running. The device
-    // a link names is the one whose lock is looked for and the one then opened.
+    // a link names is the one then opened; its lock is looked for under both names.
     if (!m_port->isOpen()) {
         const QString device = resolvedDevicePath(devicePath());
         m_port->setPortName(device);
-        const qint64 holder = lockingProcess(device);
+        const qint64 holder = lockingProcess(devicePath());
         if (holder || heldExclusively(device)) {
-            qCDebug(lcCapture).noquote() << "serial port" << devicePath() << "is held by"
-                                         << (holder ? QStringLiteral("process %1").arg(holder) : QStringLiteral("another program"));
-            emit openFailed(inUseText());
+            emit openFailed(inUseText(holder));
             return false;
         }
     }
@@ -246,8 +251,11 @@ QString BcSerialScriptPort::devicePath() const
     return m_name.startsWith(QLatin1Char('/')) || m_name.isEmpty() ? m_name : QStringLiteral("/dev/") + m_name;
 }
 
-QString BcSerialScriptPort::inUseText() const
+QString BcSerialScriptPort::inUseText(qint64 holder) const
 {
+    // The holder's number lets the user find the program and end it.
+    if (holder > 0)
+        return tr("The port %1 is in use by another program (process %2).").arg(devicePath()).arg(holder);
     return tr("The port %1 is in use by another program.").arg(devicePath());
 }
 

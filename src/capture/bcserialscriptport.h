@@ -52,7 +52,8 @@ public slots:
     QByteArray getLine(const QString &endSeq = QStringLiteral("\n"), bool keepEnd = true) override;
 
     // The running process, other than this one, that keeps a lock file of the serial line
-    // at devicePath (such as /dev/pts/0), as terminal programs do; 0 when none does.
+    // at devicePath (such as /dev/pts/0, or a link to it), as terminal programs do, under
+    // the name given or the device's; 0 when none does.
     static qint64 lockingProcess(const QString &devicePath);
     // The device a port's path names: a link followed to its end, the path as it is when
     // it names nothing.
@@ -63,7 +64,8 @@ public slots:
 private:
     void deviceError(QSerialPort::SerialPortError error);
     QString devicePath() const;
-    QString inUseText() const;
+    // holder: the process that keeps the line's lock, 0 when unknown.
+    QString inUseText(qint64 holder = 0) const;
     QString openFailure() const;
     // Moves what the line has delivered into the port's buffer without waiting and
     // without running the event loop.

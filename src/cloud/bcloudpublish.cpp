@@ -17,6 +17,7 @@
 #include "export/dockwidgetoutput.h"
 #include "project/bcobjectproject.h"
 #include "project/bcobjectprojectcontroller.h"
+#include "project/bcprojectbasefolder.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -236,6 +237,14 @@ void BcloudPublish::publishCofirmed()
     }
     const std::shared_ptr<BcObjectProject> p = project();
     if (!p || !m_output || !m_output->fileList) {
+        deleteLater();
+        return;
+    }
+    // The output folder is found from the base folder: one the document may not name
+    // sends nothing.
+    const QString baseRefusal = baseFolderRefusal(*p);
+    if (!baseRefusal.isEmpty()) {
+        showBox(QMessageBox::Critical, tr("Publish"), baseRefusal, QMessageBox::Ok, 0, true);
         deleteLater();
         return;
     }

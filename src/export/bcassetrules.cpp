@@ -1,6 +1,8 @@
 #include "export/bcassetrules.h"
 
+#include "common/boundary/bcbasefolder.h"
 #include "common/boundary/bcownfolders.h"
+#include "project/bcproject.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,6 +32,13 @@ BcAssetRules::BcAssetRules(const QStringList &projectFolders, const QStringList 
     : m_projectFolders(bcassetrules::resolvedAll(projectFolders))
     , m_outputFolders(bcassetrules::resolvedAll(outputFolders))
 {
+}
+
+QStringList BcAssetRules::projectFolders(const BcProject &project)
+{
+    if (project.fileName().isEmpty())
+        return {};
+    return {QFileInfo(project.fileName()).absolutePath()};
 }
 
 bool BcAssetRules::isLeftOut(const QString &fileName)
@@ -63,17 +72,16 @@ QString BcAssetRules::refusal(const QString &path) const
                                  .arg(QDir::toNativeSeparators(own)));
     // A name beginning with a dot is kept apart by its user: within the project, the part
     // below the project's folder counts; elsewhere the whole path does.
-    QString named = resolved;
+    QString within;
     for (const QString &projectFolder : m_projectFolders) {
         if (BcOwnFolders::isAtOrBelow(resolved, projectFolder)) {
-            named = QDir(projectFolder).relativeFilePath(resolved);
+            within = projectFolder;
             break;
         }
     }
-    for (const QString &part : named.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        if (isLeftOut(part) && part != QLatin1String("."))
-            return refused(path, QCoreApplication::translate("Export", "'%1' begins with a dot").arg(part));
-    }
+    const QString hidden = BcBaseFolder::hiddenPart(resolved, within);
+    if (!hidden.isEmpty())
+        return refused(path, QCoreApplication::translate("Export", "'%1' begins with a dot").arg(hidden));
     if (!folder)
         return QString();
     for (const QString &output : m_outputFolders) {

@@ -10,12 +10,19 @@
 #include <QString>
 #include <QStringList>
 
+class BcProject;
+
 class BcAssetRules
 {
 public:
-    // projectFolders: the project file's folder and its base folder; outputFolders: the
+    // projectFolders: the project's own folders (see projectFolders()); outputFolders: the
     // folders every output of the export writes into.
     BcAssetRules(const QStringList &projectFolders, const QStringList &outputFolders);
+
+    // The project's own folders: only the one holding the project file the user opened. A
+    // base folder is a field of the document and no more the project's own than any other
+    // place it names: what comes from there is judged on its whole path and listed.
+    static QStringList projectFolders(const BcProject &project);
 
     // Why the asset at path (as the project resolves its entry) is refused, naming it;
     // empty when it may be copied. Judged by where it really is, links resolved.

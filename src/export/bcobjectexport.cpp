@@ -9,6 +9,7 @@
 #include "config/tscconfigobjectoutputhtmlcss.h"
 #include "export/bchtmlobject.h"
 #include "export/bcxmlvrobject.h"
+#include "project/bcprojectbasefolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -190,6 +191,16 @@ int BcObjectExport::exportHtml5(TscConfigObjectOutputItem *output, BcProgressSPt
     const BcOutputBudget::Scope budgetScope(&outputBudget());
     outputBudget().addInput(project->fileName());
     const bool page = !output->html || output->html->enabled();
+    // Every output path, photo and file of the export is found from the base folder:
+    // one the document may not name stops it before anything is made there.
+    const QString baseRefusal = baseFolderRefusal(*project);
+    if (!baseRefusal.isEmpty()) {
+        addError(baseRefusal);
+        showErrors();
+        if (progress)
+            progress->stop();
+        return FinishedWithErrors;
+    }
     {
         m_writer = std::make_unique<BcHtmlObject>(project, html5, &templateValues);
         BcHtmlObject &writer = *m_writer;

@@ -9,6 +9,7 @@
 #include "export/bcfolderutils.h"
 #include "export/translations/bctranslationsprocessor.h"
 #include "project/bcobjectelementpointhotspot.h"
+#include "project/bcprojectbasefolder.h"
 #include "project/bcprojectmessagesink.h"
 
 #include <QFile>
@@ -39,13 +40,7 @@ QString escapedCatalogueText(QString text)
 // The rules of an export's assets, with the target standing for the output.
 BcAssetRules assetRules(const BcObjectProject &source, const QDir &target)
 {
-    QStringList projectFolders;
-    if (!source.fileName().isEmpty())
-        projectFolders << QFileInfo(source.fileName()).absolutePath();
-    const QString base = source.baseFolder(true);
-    if (!base.isEmpty())
-        projectFolders << QDir(base).absolutePath();
-    return BcAssetRules(projectFolders, {target.absolutePath()});
+    return BcAssetRules(BcAssetRules::projectFolders(source), {target.absolutePath()});
 }
 
 bool holdsEntries(const QDir &folder)
@@ -300,6 +295,14 @@ bool BcSaveAssets::save(const QDir &target)
     const BcObjectProjectSPtr copy = m_target.lock();
     if (!source || !copy)
         return false;
+    // The photos and files are found from the base folder: one the document may not name
+    // gives nothing to a folder made to be passed on.
+    const QString baseRefusal = baseFolderRefusal(*source);
+    if (!baseRefusal.isEmpty()) {
+        addFailure(source->baseFolder(true));
+        BcProjectMessageSink::instance().warning(nullptr, tr("Warning"), baseRefusal);
+        return false;
+    }
     for (const QString &name : {imagesFolderName, mediaFolderName, assetsFolderName}) {
         if (!QFileInfo(target.filePath(name)).isDir() && !target.mkdir(name)) {
             BcProjectMessageSink::instance().warning(nullptr, tr("Warning"),

@@ -12,6 +12,7 @@
 #include "export/bcassetrules.h"
 #include "export/bcfolderutils.h"
 #include "export/htmltemplate.h"
+#include "project/bcprojectbasefolder.h"
 #include "skin/skin.h"
 #include "skin/skinelement.h"
 #include "skin/skinelementcode.h"
@@ -326,7 +327,8 @@ QStringList BcXmlCommon::sourceFolders(const QString &extraFolder) const
     const BcObjectProjectSPtr strong = project();
     if (strong && !strong->fileName().isEmpty())
         candidates << QFileInfo(strong->fileName()).absolutePath();
-    const QString base = strong ? strong->baseFolder(true) : QString();
+    // The base folder is named by the document: it serves only when its rule lets it.
+    const QString base = strong && baseFolderRefusal(*strong).isEmpty() ? strong->baseFolder(true) : QString();
     if (!base.isEmpty())
         candidates << QDir(base).absolutePath();
     if (!extraFolder.isEmpty())

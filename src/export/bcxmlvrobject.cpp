@@ -699,11 +699,7 @@ BcAssetRules BcXmlVrObject::assetRules() const
     QStringList projectFolders;
     QStringList outputFolders;
     if (strong) {
-        if (!strong->fileName().isEmpty())
-            projectFolders << QFileInfo(strong->fileName()).absolutePath();
-        const QString base = strong->baseFolder(true);
-        if (!base.isEmpty())
-            projectFolders << QDir(base).absolutePath();
+        projectFolders = BcAssetRules::projectFolders(*strong);
         for (const TscConfigObjectOutputHtmlCss *each : strong->htmlOutputs()) {
             const QString configuration = outputPathOf(*strong, each->filename());
             const QString page = outputPathOf(*strong, each->html ? each->html->filename() : QStringLiteral("output/index.html"));

@@ -4,6 +4,7 @@
 #include "common/bcdialogrunner.h"
 #include "common/bcplatformhelpers.h"
 #include "project/bcobjectproject.h"
+#include "project/bcprojectbasefolder.h"
 #include "webserver/bchttpserver.h"
 #include "webserver/bcserverlogview.h"
 #include "webserver/bcsslmaterial.h"
@@ -340,6 +341,14 @@ QString BcWebServerDialog::addProjectFolder(const BcObjectProject &project)
     const QString base = project.baseFolder(true);
     if (base.isEmpty())
         return QString();
+    // A base folder the document may not name is not shown, whatever the serving rule
+    // would say of it.
+    const QString refusal = baseFolderRefusal(project);
+    if (!refusal.isEmpty()) {
+        addLogMsg(QStringLiteral("Not served: ") + QFileInfo(base).canonicalFilePath() + QStringLiteral(" (") + refusal
+                  + QLatin1Char(')'));
+        return QString();
+    }
     return addBasePath(base, project.fileName());
 }
 

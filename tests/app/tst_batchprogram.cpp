@@ -52,6 +52,8 @@ private slots:
     void packageMembersAreNamedByTheirPlace();
     void largeProjectRunsAsItWasCalled_data();
     void largeProjectRunsAsItWasCalled();
+    void aHiddenBaseFolderEndsWith1_data();
+    void aHiddenBaseFolderEndsWith1();
 };
 
 namespace {
@@ -946,6 +948,50 @@ void TestBatchProgram::largeProjectRunsAsItWasCalled()
     QCOMPARE(run.exitCode, exitCode);
     if (!named.isEmpty())
         QVERIFY2(run.errors.contains(named), qPrintable(run.errors));
+}
+
+void TestBatchProgram::aHiddenBaseFolderEndsWith1_data()
+{
+    QTest::addColumn<QString>("inOutput");
+    QTest::addColumn<QString>("inObject");
+    QTest::addColumn<QString>("absent");
+    QTest::newRow("the base folder as an asset") << "<assets>%HOME%/.ssh</assets>" << "" << "out/assets/.ssh/id_rsa";
+    QTest::newRow("a hotspot image in the base folder")
+        << "" << "<hotspots><hotspot><id>a</id><type>point</type><customimage>id_rsa.png</customimage></hotspot></hotspots>"
+        << "out/media/id_rsa.png";
+}
+
+// Found: a project naming ~/.ssh as its base folder, its photos and outputs absolute, put
+// the private key into the output and ended with 0. It is refused by name, with 1.
+void TestBatchProgram::aHiddenBaseFolderEndsWith1()
+{
+    QFETCH(QString, inOutput);
+    QFETCH(QString, inObject);
+    QFETCH(QString, absent);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("mug"));
+    QVERIFY(writePhotos(folder, 2));
+    const QString home = dir.filePath(QStringLiteral("home"));
+    const QString secrets = home + QStringLiteral("/.ssh");
+    QVERIFY(TestSupport::putFile(secrets + QStringLiteral("/id_rsa"), "PRIVATE"));
+    QVERIFY(TestSupport::putFile(secrets + QStringLiteral("/id_rsa.png"), "PRIVATE"));
+    const QString out = dir.filePath(QStringLiteral("out"));
+    const QString project = folder + QStringLiteral("/p.tscr");
+    const QString text =
+        QStringLiteral("<?xml version='1.0' encoding='utf-8'?>\n<turnscopeconfig rev=\"20869\" version=\"4.0.1a\"><object>"
+                       "<input><images><image><orderid>0,0,0,0</orderid><filename>%1/c0.jpg</filename></image>"
+                       "<image><orderid>1,0,0,0</orderid><filename>%1/c1.jpg</filename></image></images>"
+                       "<columns>2</columns><rows>1</rows><states>1</states><animations>1</animations></input>"
+                       "<output><htmlcss><filename>%2/object.xml</filename><leveltileenabled>0</leveltileenabled>"
+                       "<html><enabled>1</enabled><filename>%2/index.html</filename><template>normal.bct</template></html>"
+                       "%3</htmlcss></output>%4<basepath>%5</basepath></object></turnscopeconfig>\n")
+            .arg(folder, out, QString(inOutput).replace(QStringLiteral("%HOME%"), home), inObject, secrets);
+    QVERIFY(TestSupport::putFile(project, text.toUtf8()));
+    const ProgramRun run = runProgram(dir.path(), {QStringLiteral("-x"), project});
+    QVERIFY2(run.finished && run.exitCode == 1, qPrintable(run.errors));
+    QVERIFY2(run.errors.contains(QStringLiteral("Refused the base folder '%1'").arg(secrets)), qPrintable(run.errors));
+    QVERIFY(!QFileInfo::exists(dir.filePath(absent)));
+    QVERIFY(!QFileInfo::exists(out + QStringLiteral("/index.html")));
 }
 
 #include "tst_batchprogram.moc"

@@ -2,6 +2,8 @@
 // (or a fake table on its own thread) talks on the other.
 #pragma once
 
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSerialPort>
@@ -124,4 +126,36 @@ private:
     QByteArray m_pending;
     int m_position = 0;
     bool m_opened = false;
+};
+
+// The lock of a serial line as a terminal program leaves it: LCK.. and the line's path
+// below /dev (or its whole path) with slashes made underscores, in the first lock folder
+// this user may write; removed with the object.
+class PortLock
+{
+public:
+    PortLock() = default;
+    PortLock(const PortLock &) = delete;
+    PortLock &operator=(const PortLock &) = delete;
+    ~PortLock()
+    {
+        if (!path.isEmpty())
+            QFile::remove(path);
+    }
+
+    // False when no lock folder may be written.
+    bool write(const QString &linePath, const QByteArray &bytes)
+    {
+        for (const QString &folder : {QStringLiteral("/run/lock"), QStringLiteral("/var/lock")}) {
+            if (!QFileInfo(folder).isDir() || !QFileInfo(folder).isWritable())
+                continue;
+            QString name = linePath.startsWith(QLatin1String("/dev/")) ? linePath.mid(5) : linePath;
+            path = folder + QStringLiteral("/LCK..") + name.replace(QLatin1Char('/'), QLatin1Char('_'));
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+        }
+        return false;
+    }
+
+    QString path;
 };

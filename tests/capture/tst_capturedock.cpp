@@ -27,8 +27,10 @@
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
@@ -222,6 +224,7 @@ private slots:
     void runOverASerialLine();
     void unpluggedTableIsLetGo_data();
     void unpluggedTableIsLetGo();
+    void aTableLineInUseIsSaidSo_data();
     void aTableLineInUseIsSaidSo();
     void aNetworkCameraThatGoesAwayIsShownDisconnected();
     void abortButtonStopsTheTableOnce_data();
@@ -662,20 +665,48 @@ void TestCaptureDock::runOverASerialLine()
     f.connectTable();
 }
 
+void TestCaptureDock::aTableLineInUseIsSaidSo_data()
+{
+    QTest::addColumn<bool>("lockOfTheLink");
+    QTest::newRow("held for its exclusive use") << false;
+    QTest::newRow("a lock named after the link the port is given as") << true;
+}
+
 // Another program holds the table's line: the turntable button and the log say the
-// port is in use, not only the script's own "cannot open".
+// port is in use, and by which process when its lock tells, not only the script's own
+// "cannot open".
 void TestCaptureDock::aTableLineInUseIsSaidSo()
 {
+    QFETCH(bool, lockOfTheLink);
     if (!SocatPair::available())
         QSKIP("socat is not installed");
     DockSerialLine line;
     QVERIFY(line.start());
-    QSerialPort holder(line.pair.first());
-    QVERIFY(holder.open(QIODevice::ReadWrite));
-    CaptureDockFixture f(3, 1, 1, dockSerialScript(line.pair.first(), 500, QString()));
+    QSerialPort exclusive(line.pair.first());
+    QTemporaryDir links;
+    QString portPath = line.pair.first();
+    QProcess holder;
+    PortLock lock;
+    QString inUse = QStringLiteral("The port %1 is in use by another program.").arg(portPath);
+    if (lockOfTheLink) {
+        portPath = links.filePath(QStringLiteral("run/ttyTable"));
+        QVERIFY(QDir(links.path()).mkpath(QStringLiteral("run")));
+        QVERIFY(QFile::link(line.pair.first(), portPath));
+        holder.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+        QVERIFY(holder.waitForStarted(10000));
+        if (!lock.write(portPath, QByteArray::number(holder.processId()).rightJustified(10, ' ') + '\n'))
+            QSKIP("no lock folder this user may write");
+        inUse = QStringLiteral("The port %1 is in use by another program (process %2).").arg(portPath).arg(holder.processId());
+    } else {
+        QVERIFY(exclusive.open(QIODevice::ReadWrite));
+    }
+    const auto stopHolder = qScopeGuard([&holder] {
+        holder.kill();
+        holder.waitForFinished(5000);
+    });
+    CaptureDockFixture f(3, 1, 1, dockSerialScript(portPath, 500, QString()));
     QSignalSpy log(f.dock.get(), &DockWidgetCapture::addLogMsg);
     f.connectTable();
-    const QString inUse = QStringLiteral("The port %1 is in use by another program.").arg(line.pair.first());
     QVERIFY(!f.dock->turntableControl()->isConnected());
     QCOMPARE(f.tableButton()->toolTip(), QStringLiteral("Unload Turntable\n") + inUse);
     QStringList errors;

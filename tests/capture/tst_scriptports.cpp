@@ -1,6 +1,5 @@
 #include "capture/bcbluetoothscriptport.h"
 #include "capture/bcserialscriptport.h"
-#include "common/boundary/bcsavefile.h"
 #include "fakebluetooth.h"
 #include "scripthostfixture.h"
 #include "socatpair.h"
@@ -439,25 +438,33 @@ void TestScriptPorts::portHeldByAnotherProgram_data()
     QTest::addColumn<QString>("hold");
     QTest::addColumn<bool>("inUse");
     QTest::addColumn<bool>("throughLink");
-    QTest::newRow("a lock of its number as padded text") << "text" << true << false;
-    QTest::newRow("a lock with the program's name and host") << "named" << true << false;
-    QTest::newRow("a lock of its number in four bytes") << "binary" << true << false;
-    QTest::newRow("a stale lock of a process that is gone") << "stale" << false << false;
-    QTest::newRow("an exclusive hold without a lock") << "exclusive" << true << false;
-    QTest::newRow("a text lock of the device a link names") << "text" << true << true;
-    QTest::newRow("a binary lock of the device a link names") << "binary" << true << true;
-    QTest::newRow("a stale lock of the device a link names") << "stale" << false << true;
-    QTest::newRow("an exclusive hold of the device a link names") << "exclusive" << true << true;
+    // Whether the lock is named after the link the port is given as, not the device.
+    QTest::addColumn<bool>("lockOfTheLink");
+    QTest::newRow("a lock of its number as padded text") << "text" << true << false << false;
+    QTest::newRow("a lock with the program's name and host") << "named" << true << false << false;
+    QTest::newRow("a lock of its number in four bytes") << "binary" << true << false << false;
+    QTest::newRow("a stale lock of a process that is gone") << "stale" << false << false << false;
+    QTest::newRow("an exclusive hold without a lock") << "exclusive" << true << false << false;
+    QTest::newRow("a text lock of the device a link names") << "text" << true << true << false;
+    QTest::newRow("a binary lock of the device a link names") << "binary" << true << true << false;
+    QTest::newRow("a stale lock of the device a link names") << "stale" << false << true << false;
+    QTest::newRow("an exclusive hold of the device a link names") << "exclusive" << true << true << false;
+    QTest::newRow("a text lock named after the link") << "text" << true << true << true;
+    QTest::newRow("a lock named after the link with name and host") << "named" << true << true << true;
+    QTest::newRow("a binary lock named after the link") << "binary" << true << true << true;
+    QTest::newRow("a stale lock named after the link") << "stale" << false << true << true;
 }
 
 // Another program holds the turntable's line the way terminal programs do: the port is
-// said to be in use and not opened, and a lock its holder left behind holds nothing. The
-// port may be named by a link to the device (run/ttyTable): the lock is the device's.
+// said to be in use, by which process when its lock tells, and not opened; a lock its
+// holder left behind holds nothing. The port may be named by a link to the device
+// (run/ttyTable): the holder may have named its lock after either.
 void TestScriptPorts::portHeldByAnotherProgram()
 {
     QFETCH(QString, hold);
     QFETCH(bool, inUse);
     QFETCH(bool, throughLink);
+    QFETCH(bool, lockOfTheLink);
     const QString device = m_pair->first();
     QTemporaryDir links;
     const QString portPath = throughLink ? links.filePath(QStringLiteral("run/ttyTable")) : device;
@@ -483,23 +490,13 @@ void TestScriptPorts::portHeldByAnotherProgram()
         holder.waitForFinished(5000);
     });
 
-    QString lockPath;
+    PortLock lock;
     int exclusive = -1;
     if (hold == QLatin1String("exclusive")) {
         exclusive = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
         QVERIFY(exclusive >= 0);
         QCOMPARE(::ioctl(exclusive, TIOCEXCL), 0);
     } else {
-        QString folder;
-        for (const QString &candidate : {QStringLiteral("/run/lock"), QStringLiteral("/var/lock")}) {
-            if (QFileInfo(candidate).isDir() && QFileInfo(candidate).isWritable()) {
-                folder = candidate;
-                break;
-            }
-        }
-        if (folder.isEmpty())
-            QSKIP("no lock folder this user may write");
-        lockPath = folder + QStringLiteral("/LCK..") + device.mid(5).replace(QLatin1Char('/'), QLatin1Char('_'));
         QByteArray bytes;
         if (hold == QLatin1String("binary")) {
             const qint32 number = qint32(pid);
@@ -509,13 +506,12 @@ void TestScriptPorts::portHeldByAnotherProgram()
         } else {
             bytes = QByteArray::number(pid).rightJustified(10, ' ') + '\n';
         }
-        QVERIFY(writeFileWhole(lockPath, bytes));
+        if (!lock.write(lockOfTheLink ? portPath : device, bytes))
+            QSKIP("no lock folder this user may write");
     }
     const auto release = qScopeGuard([&] {
         if (exclusive >= 0)
             ::close(exclusive);
-        if (!lockPath.isEmpty())
-            QFile::remove(lockPath);
     });
 
     QCOMPARE(BcSerialScriptPort::lockingProcess(portPath) != 0, inUse && exclusive < 0);
@@ -526,7 +522,11 @@ void TestScriptPorts::portHeldByAnotherProgram()
     QCOMPARE(port.open(), !inUse);
     if (inUse) {
         QCOMPARE(failed.count(), 1);
-        QCOMPARE(failed.first().first().toString(), QStringLiteral("The port %1 is in use by another program.").arg(portPath));
+        // The holder's number, where a lock tells it, is said where the user looks.
+        const QString expected = exclusive >= 0
+            ? QStringLiteral("The port %1 is in use by another program.").arg(portPath)
+            : QStringLiteral("The port %1 is in use by another program (process %2).").arg(portPath).arg(pid);
+        QCOMPARE(failed.first().first().toString(), expected);
     } else {
         // What is opened is the device whose lock was looked at: the table hears it.
         QSerialPort table(m_pair->second());

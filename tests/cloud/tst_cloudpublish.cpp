@@ -130,6 +130,8 @@ private slots:
     void republishingSendsOnlyWhatChanged();
     void aRealExportIsPublishedWholeThenNotAgain();
     void aSignedInUserIsNotAskedAgain();
+    void aBaseFolderTheDocumentMayNotNameIsNotPublished_data();
+    void aBaseFolderTheDocumentMayNotNameIsNotPublished();
     void aJobThatCannotGoOnEnds_data();
     void aJobThatCannotGoOnEnds();
     void aJobGoesWithItsWindow();
@@ -550,6 +552,39 @@ void TestCloudPublish::aSignedInUserIsNotAskedAgain()
     QCOMPARE(m_logInDialogs, 0);
     QCOMPARE(BcloudApi::instance()->currentAccount(), BcloudApi::instance()->accountById(QStringLiteral("a1")));
     QCOMPARE(m_fake->uploads().value(QStringLiteral("files")).toObject().size(), project.files.size());
+}
+
+void TestCloudPublish::aBaseFolderTheDocumentMayNotNameIsNotPublished_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("a hidden folder") << "%H/.ssh" << false;
+    QTest::newRow("a link to a hidden folder") << "%H/.ssh" << true;
+    QTest::newRow("the home folder") << "%H" << false;
+    QTest::newRow("the root folder") << "/" << false;
+}
+
+// The output folder is found from the base folder: one the document may not name sends
+// nothing, and the box names it.
+void TestCloudPublish::aBaseFolderTheDocumentMayNotNameIsNotPublished()
+{
+    QFETCH(QString, base);
+    QFETCH(bool, throughLink);
+    PublishFixtureProject project(2, 0);
+    linkProject(project);
+    project.project()->setFileName(project.dir.filePath(QStringLiteral("p.tscr")));
+    QString named = QString(base).replace(QLatin1String("%H"), QDir::homePath());
+    QVERIFY(QDir().mkpath(named));
+    if (throughLink) {
+        QVERIFY(QFile::link(named, project.dir.filePath(QStringLiteral("base"))));
+        named = project.dir.filePath(QStringLiteral("base"));
+    }
+    project.project()->configuration()->setBasePath(named);
+    publishLinked(project);
+    QCOMPARE(m_boxes.size(), 1);
+    QVERIFY2(m_boxes.first().text.startsWith(QStringLiteral("Refused the base folder '%1'").arg(QDir::cleanPath(named))),
+             qPrintable(m_boxes.first().text));
+    QCOMPARE(m_fake->uploads().value(QStringLiteral("files")).toObject().size(), 0);
 }
 
 void TestCloudPublish::aJobThatCannotGoOnEnds_data()

@@ -235,7 +235,7 @@ void TestWebServerDialog::aProjectShowsItsOwnFolderOnly_data()
     QTest::newRow("the system's folder through an output named hostname") << "/etc" << "hostname" << "" << false;
     QTest::newRow("a link to the system's folder with an output named hostname")
         << "%1/mug/etclink" << "hostname" << "" << false;
-    QTest::newRow("a hidden folder in the project's folder") << "%1/mug/.ssh" << "" << "" << true;
+    QTest::newRow("a hidden folder in the project's folder") << "%1/mug/.ssh" << "" << "" << false;
     QTest::newRow("the home's .ssh with a configuration planted in it") << "%2/.ssh" << "object.xml" << "planted" << false;
     QTest::newRow("a folder of the home with a configuration planted in it")
         << "%2/site" << "object.xml" << "planted" << false;

@@ -1,5 +1,7 @@
-// Each boundary has one gate: reading a file or a reply from outside, parsing an outside
-// document, writing a file, registering a folder or package with the preview server.
+// Each boundary has one gate: reading a file, a reply or a socket's bytes from outside,
+// parsing an outside document, writing, making or removing a file or folder, registering
+// a folder or package with the preview server. Paths registered with a library and paths
+// or addresses handed to another program are each named with what they hand over.
 // The gate check (tests/tools/gatecheck) reads the program's sources as the compiler does,
 // over the build's compile database, and names every call, construction or reference that
 // reaches a function of such a kind (which function, on which class, with which open
@@ -54,6 +56,12 @@ constexpr const char *userChose = "saved where the user chose, no output";
 constexpr const char *readFirst = "bytes read first within their kind's limit by the gate of outside files or replies";
 constexpr const char *ownBytes = "the program's own bytes, made and kept by itself";
 constexpr const char *controlIcon = "a control's icon, from the program's resources that its callers name";
+constexpr const char *ownDataFolder = "a folder of the program's own data, made before it is written";
+constexpr const char *dialogLink = "a link of the window's own text, opened when the user clicks it";
+constexpr const char *serviceAddress = "an address of the program's own services, opened at the user's request";
+constexpr const char *serverBytes =
+    "a request read by the preview server as it arrives, within its header and body limits";
+constexpr const char *socketWritten = "a response written to the socket; nothing is read through it";
 
 // The files of a gate, as the common subsystem's boundary folder holds them.
 #define BOUNDARY "src/common/boundary/"
@@ -168,11 +176,24 @@ const std::vector<GateRule> &gateRules()
               "a preview page's message, within the server's frame limit; only known keys are used"},
          }},
         {"reply",
-         "reply bodies read around the gate of replies",
+         "reply bodies and socket bytes read around the gate of replies",
          {BOUNDARY "bcoutsidereply."},
          {
+             {"src/camera/bcptppipe.cpp", "BcLocalPtpPipe::read(int, int, bool *)",
+              "the camera bridge's replies, read a piece at a time into the bounded container parser"},
+             {"src/camera/bcptppipe.cpp", "BcLocalPtpPipe::readEvent(QByteArray *, int)",
+              "the camera bridge's events, read a piece at a time into the bounded container parser"},
              {"src/camera/bcsonycameracontrol.cpp", "BcSonyCameraControl::readStream()",
               "the camera's live view, an endless stream read a piece at a time into the bounded frame parser"},
+             {"src/camera/bcsonydiscovery.cpp", "BcSonyDiscovery::readDatagrams()",
+              "a discovery answer, one datagram within its size limit"},
+             {"src/cloud/bcloudauthserverhandler.cpp", "BcloudAuthServerHandler::handleRequest(QTcpSocket *, const QString &, QMap<QString, QString> *)",
+              socketWritten},
+             {"src/webserver/bchttpreactor.cpp", "BcHttpReactor::readFrom(BcHttpReactor::Connection &)", serverBytes},
+             {"src/webserver/bcwebcientthread.cpp", "BcWebCientThread::endConnection()", serverBytes},
+             {"src/webserver/bcwebcientthread.cpp", "BcWebCientThread::receiveMore(int)", serverBytes},
+             {"src/webserver/bcwebcientthread.cpp", "BcWebCientThread::serveRequests()", socketWritten},
+             {"src/webserver/bcwebcientthread.cpp", "BcWebCientThread::upgradeToWebSocket(const BcHttpRequest &)", serverBytes},
          }},
         // Every output is written through the output gate, which replaces only files an
         // export wrote; any other write is named here with what it writes.
@@ -186,8 +207,13 @@ const std::vector<GateRule> &gateRules()
              {"src/app/bcapplicationfiles.cpp", "BcApplication::openComponentFile(const QString &)", componentLibrary},
              {"src/app/debuglog.cpp", "writeDebugLog(QtMsgType, const QMessageLogContext &, const QString &)",
               "the debug log the user asked for"},
+             {"src/app/dlgobjectmainwindow.cpp", "DlgObjectMainWindow::defaultProjectFilename()", ownDataFolder},
              {"src/app/dlgobjectmainwindowtemplates.cpp", "DlgObjectMainWindow::deleteDefault()",
               "a default template the user deletes"},
+             {"src/app/dlgobjectmainwindowtemplates.cpp", "DlgObjectMainWindow::newFileFromTemplate()",
+              "the capture folder the user's new project is made for"},
+             {"src/app/dlgsupportpackage.cpp", "DlgSupportPackage::DlgSupportPackage(QWidget *, BcObjectProjectSPtr)",
+              "the support package's own temporary folder"},
              {"src/app/dlgsupportpackage.cpp", "DlgSupportPackage::collect()",
               "the support package's own temporary folder and the archive saved where the user chose"},
              {"src/app/dlgsupportpackage.cpp", "DlgSupportPackage::copyInto(const QString &)",
@@ -198,6 +224,8 @@ const std::vector<GateRule> &gateRules()
               "the support package's own temporary folder and the archive saved where the user chose"},
              {"src/app/turnscopeapplication.cpp", "TurnscopeApplication::installSkinsTemplates()",
               "the program's own skins and templates installed into its data folder, no output"},
+             {"src/capture/dockwidgetcapture.cpp", "DockWidgetCapture::prepareSequence()",
+              "the capture folder photos are taken into"},
              {"src/capture/bcturntablesequence.cpp", "BcTurntableSequence::newImage(QByteArray, QString)",
               "a photo captured into the sequence's folder"},
              {"src/capture/bcturntablesequence.cpp", "BcTurntableSequence::newImageFile(const QString &)",
@@ -212,6 +240,7 @@ const std::vector<GateRule> &gateRules()
               "the copying helper itself; each of its callers is named here"},
              {"src/common/bcthirdpartyfiles.cpp", "copyThirdPartyLibrary(const QString &, const QString &)",
               "the browser libraries copied into the skin preview's own folder"},
+             {"src/common/bcthirdpartyfiles.cpp", "htmlTemplateDirectory(const QString &)", ownDataFolder},
              {"src/common/boundary/bcoutsidefile.cpp", "BcOutsideFile::openRegular(QFile *, const QString &, QIODevice::OpenMode, QString *)",
               "opens a regular file with the mode its caller gives; the callers that write are named here"},
              {"src/export/bcexport.cpp", "BcExport::writePackage(const BcProjectSPtr &, const HtmlTemplateDocument &, const QDir &, BcProgressSPtr)",
@@ -224,15 +253,25 @@ const std::vector<GateRule> &gateRules()
               "saving the project with its files into a folder the user chose, no output"},
              {"src/export/bcsaveassets.cpp", "BcSaveAssets::copyOnce(const QString &, const QDir &, BcSaveAssets::Copy, QString *)",
               "saving the project with its files into a folder the user chose, no output"},
+             {"src/export/bcsaveassets.cpp", "BcSaveAssets::save(const QDir &)",
+              "saving the project with its files into a folder the user chose, no output"},
+             {"src/export/dockwidgetoutput.cpp", "DockWidgetOutput::eraseOutputFolder()",
+              "the user's confirmed request to erase an output folder's contents; the project's folders are spared"},
              {"src/export/dockwidgetoutputactions.cpp", "DockWidgetOutput::deleteTemplate()",
               "an output template the user deletes"},
              {"src/export/outputtemplates.cpp", "writeOutputTemplate(const QString &, const QDomNode &)",
               "an output template the user saves among the templates, no output"},
+             {"src/export/translations/bctranslationsgenerator.cpp", "BcTranslationsGenerator::generateProjectTemplate(BcObjectProjectSPtr)",
+              "the project's translations folder, made when the user makes its template"},
+             {"src/export/translations/bctranslationsgenerator.cpp", "BcTranslationsGenerator::generateSkinTemplate(SkinModel2SPtr)",
+              "the skin's translations folder, made when the user makes its template"},
              {"src/export/translations/bctranslationsgenerator.cpp", "BcTranslationsGenerator::writeTemplate(const QString &, const QString &, const QString &, const QString &)",
               "a translation template saved where the user chose, no output"},
              {"src/image/bcimagecache.cpp", "BcImageCache::createFile(const QString &)", "the image cache's own files"},
              {"src/image/bcimagecache.cpp", "BcImageCache::open()", "the image cache's own files"},
              {"src/image/bcimageloader.cpp", "BcImage::save(const QString &, BcProgressSPtr)",
+              "an image the program saves: a capture, a processed photo or a tile outside a batch"},
+             {"src/image/bcimageloader.cpp", "saveImageThrough(BcImage *, const QString &, BcProgressSPtr, const BcFileWriter &)",
               "an image the program saves: a capture, a processed photo or a tile outside a batch"},
              {"src/image/bcimagereaderwriter.cpp", "BcImageReaderWriter::save(const QString &, BcProgressSPtr)",
               "an image the program saves: a capture, a processed photo or a tile outside a batch"},
@@ -244,13 +283,21 @@ const std::vector<GateRule> &gateRules()
               "the project's own automatic backup"},
              {"src/project/bcobjectprojectfile.cpp", "BcObjectProject::save(const QString &)",
               "the user's project, saved where the user chose, no output"},
+             {"src/project/bcproject.cpp", "userDataFolder(const QStringList &)", ownDataFolder},
              {"src/resources/bcsampleobject.cpp", "BcSampleObject::writeImages(const BcSampleObject::Options &, const QString &, QString *)",
               "the sample object's own pictures, made into a folder of its own"},
              {"src/resources/tools/turnscope_icons.cpp", "main(int, char **)",
               "the build tools write their own outputs into the build folder"},
+             {"src/resources/tools/turnscope_skingen.cpp", "main(int, char **)",
+              "the build tools write their own outputs into the build folder"},
+             {"src/skin/skin.cpp", "(anonymous)::skinUserFolder(const BcAppSetting<QString> &, const QString &)", ownDataFolder},
              {"src/skin/zipcontainer.cpp", "ZipContainer::write(const QString &)",
               "a skin or component package saved where the user chose, no output"},
+             {"src/skineditor/components/dialogskinwidgetsfile.cpp", "DialogSkinWidgets::createWidget(const QString &, const QString &, const QByteArray &, const QImage &, bool)",
+              componentLibrary},
              {"src/skineditor/components/dialogskinwidgetsoperations.cpp", "(anonymous)::operationsCopyInto(const QString &, const QDir &, QString *)",
+              componentLibrary},
+             {"src/skineditor/components/dialogskinwidgetsoperations.cpp", "DialogSkinWidgets::addCategory(const QString &)",
               componentLibrary},
              {"src/skineditor/components/dialogskinwidgetsoperations.cpp", "DialogSkinWidgets::confirmAndDelete(const QString &, const QString &, const QString &)",
               componentLibrary},
@@ -262,11 +309,16 @@ const std::vector<GateRule> &gateRules()
               componentLibrary},
              {"src/skineditor/components/dialogskinwidgetsoperations.cpp", "DialogSkinWidgets::renameCategory(const QString &, const QString &)",
               componentLibrary},
+             {"src/skineditor/components/dialogskinwidgetsscan.cpp", "DialogSkinWidgets::scanCategories() const", componentLibrary},
              {"src/skineditor/dialogskin2files.cpp", "DialogSkin2Files::autobackup()", "the skin editor's own automatic backup"},
+             {"src/skineditor/preview/skinpreview.cpp", "SkinPreview::SkinPreview(const QString &, const std::shared_ptr<SkinModel2> &, bool, const std::shared_ptr<BcObjectProject> &, QWidget *)",
+              "the skin preview's own folder"},
              {"src/skineditor/preview/skinpreview.cpp", "SkinPreview::reloadPage()", "the skin preview's own folder"},
              {"src/skineditor/preview/updatepreviewworker.cpp", "UpdatePreviewWorker::copyBgImage(const QDir &, const QString &)",
               "the skin preview's own folder"},
              {"src/skineditor/preview/updatepreviewworker.cpp", "UpdatePreviewWorker::generatePreviewFiles()",
+              "the skin preview's own folder"},
+             {"src/skineditor/preview/updatepreviewworker.cpp", "UpdatePreviewWorker::thirdPartyDirectory(const QString &) const",
               "the skin preview's own folder"},
              {"src/skineditor/properties/skincodesection.cpp", "SkinCodeSection::saveCode()", userChose},
              {"src/skinscript/scriptsection.cpp", "ScriptSection::Spill::create(QString *)",
@@ -343,6 +395,58 @@ const std::vector<GateRule> &gateRules()
          "other programs run",
          {},
          {
+         }},
+        // Paths registered with a library that then reads what lies there by itself.
+        {"register",
+         "paths registered with a library",
+         {},
+         {
+         }},
+        // Paths and addresses handed to another program (the desktop's handler, the
+        // browser engine), which opens them by itself: each use is named with what it hands.
+        {"hand",
+         "paths and addresses handed to another program",
+         {},
+         {
+             {"src/app/bcapphelpredirect.cpp", "BcAppHelpRedirect::installHelpHandler()",
+              "the program's documentation page of a help button"},
+             {"src/app/bcapplicationservices.cpp", "BcApplication::helpUrl(const QString &, const QString &)",
+              "the program's documentation, through its own preview server"},
+             {"src/app/bcautoupdater.cpp", "BcAutoUpdater::downloadVersion()", "the release's download, an HTTPS address only"},
+             {"src/app/bcautoupdater.cpp", "BcAutoUpdater::linkClicked(const QUrl &)", "a link of the release notes, HTTPS only"},
+             {"src/app/bcautoupdater.cpp", "BcAutoUpdater::showUpdateWindow()", "the release notes, a secure address only"},
+             {"src/app/dialogwelcome.cpp", "DialogWelcome::openNewsLink(const QUrl &)", "a news link, web addresses only"},
+             {"src/app/dialogwelcome.cpp", "DialogWelcome::showGettingStarted()", serviceAddress},
+             {"src/app/dlgobjectmainwindowapp.cpp", "DlgObjectMainWindow::openPackagePreview(const QString &)",
+              "the preview server's page of a package the user opens"},
+             {"src/cloud/bcloudauth.cpp", "BcloudAuth::openAuthorizationPage()", serviceAddress},
+             {"src/cloud/bcloudauth.cpp", "BcloudAuth::openDashboard()", serviceAddress},
+             {"src/cloud/bcloudpublish.cpp", "BcloudPublish::complete(const std::shared_ptr<Run> &)",
+              "the published page, an HTTPS page of the service only"},
+             {"src/cloud/bcpublishdialog.cpp", "BcPublishDialog::BcPublishDialog(QWidget *)", serviceAddress},
+             {"src/cloud/dlgbcloudbrowser.cpp", "DlgBcloudBrowser::openPublicAddress(const QString &)",
+              "a published page, checked to be the service's"},
+             {"src/common/bcdialog.cpp", "BcDialog::linkActivated(const QString &)", dialogLink},
+             {"src/common/bcfilelabeledit.cpp", "BcFileLabelEdit::openInFinder()",
+              "the file or folder the field names, shown in the file manager at the user's request"},
+             {"src/common/bcfilemanager.cpp", "BcDesktopFileManager::openFolder(const QString &)",
+              "a folder shown in the file manager at the user's request"},
+             {"src/common/bcvideoidedit.cpp", "(anonymous)::urlOpener()", "a video's page, opened at the user's request"},
+             {"src/docks/dialogobjectconvert.cpp", "DialogObjectConvert::linkActivated(const QString &)", dialogLink},
+             {"src/docks/projectpropertieswidget.cpp", "ProjectPropertiesWidget::slotLinkActivated(const QString &)", dialogLink},
+             {"src/export/dockwidgetoutputactions.cpp", "DockWidgetOutput::urlOpener()",
+              "an output's page or folder, opened at the user's request"},
+             {"src/export/htmltemplateform.cpp", "HtmlTemplateForm::linkActivated(const QString &)", dialogLink},
+             {"src/export/translations/bctranslationsgenerator.cpp", "BcTranslationsGenerator::openTranslationsLinks(QString)",
+              "a web address of the translation tools, opened at the user's request"},
+             {"src/panels/capturepropertieswidget.cpp", "CapturePropertiesWidget::linkActivated(const QString &)", dialogLink},
+             {"src/skineditor/preview/bcwebpage.cpp", "BcWebPage::acceptNavigationRequest(const QUrl &, QWebEnginePage::NavigationType, bool)",
+              "a link the user clicks in the skin preview, web and mail addresses only"},
+             {"src/skineditor/preview/skinpreview.cpp", "SkinPreview::reloadPage()", "the skin preview's own page"},
+             {"src/viewer/bcobjectthreewidget.cpp", "BcObjectThreeWidget::BcObjectThreeWidget(const BcObjectProjectSPtr &, QWidget *)",
+              "the 3D view's own page, a resource"},
+             {"src/viewer/bcobjectthreewidget.cpp", "BcThreeModelPage::acceptNavigationRequest(const QUrl &, QWebEnginePage::NavigationType, bool)",
+              "a link the user clicks in the 3D view, web addresses only"},
          }},
     };
     return rules;
@@ -645,6 +749,40 @@ void TestGates::eachWayAroundIsSeen_data()
     row("QProcess::start", "libraries.cpp", "programStarted", "process");
     row("QProcess::startDetached", "libraries.cpp", "programStartedDetached", "process");
     row("std::system", "libraries.cpp", "commandRunByTheSystem", "process");
+    row("QDir::mkdir", "makes.cpp", "folderMadeThroughAFolder", "write");
+    row("QDir::mkpath", "makes.cpp", "folderTreeMade", "write");
+    row("QDir::mkpath through a pointer", "makes.cpp", "folderTreeMadeThroughAPointer", "write");
+    row("QTemporaryFile::createNativeFile", "makes.cpp", "temporaryCopyMade", "write");
+    row("QTemporaryDir(path)", "makes.cpp", "temporaryFolderMadeAtAPath", "write");
+    row("QLocalServer::listen(name)", "makes.cpp", "localSocketMadeByItsName", "write");
+    row("std::filesystem::create_directories", "makes.cpp", "standardFoldersMade", "system");
+    row("std::filesystem::create_directory", "makes.cpp", "standardFolderMade", "system");
+    row("::mkdir", "makes.cpp", "folderMadeByTheSystemsCall", "system");
+    row("::rmdir", "makes.cpp", "folderRemovedByTheSystemsCall", "system");
+    row("rmdir by its number", "makes.cpp", "folderRemovedByNumber", "system");
+    row("mkfifo", "makes.cpp", "pipeMadeByTheSystemsCall", "system");
+    row("mkstemp", "makes.cpp", "temporaryFileMadeByTheSystemsCall", "system");
+    row("mkdtemp", "makes.cpp", "temporaryFolderMadeByTheSystemsCall", "system");
+    row("chown", "makes.cpp", "ownerChangedByTheSystemsCall", "system");
+    row("QResource::registerResource(path)", "registers.cpp", "resourceRegisteredByItsPath", "register");
+    row("QResource::unregisterResource(path)", "registers.cpp", "resourceUnregisteredByItsPath", "register");
+    row("QDir::addSearchPath", "registers.cpp", "searchPathAdded", "register");
+    row("QCoreApplication::addLibraryPath", "registers.cpp", "libraryPathAdded", "register");
+    row("QIcon::setThemeSearchPaths", "registers.cpp", "iconThemePathsSet", "register");
+    row("QSettings::setPath", "registers.cpp", "settingsPathSet", "register");
+    row("QWebEngineProfile::setPersistentStoragePath", "registers.cpp", "browserStorageSet", "register");
+    row("QDesktopServices::openUrl", "registers.cpp", "pathHandedToTheDesktop", "hand");
+    row("QDesktopServices::openUrl named, not called", "registers.cpp", "openUrlNamedAsAFunction", "hand");
+    row("QWebEngineView::load", "registers.cpp", "addressHandedToTheBrowserView", "hand");
+    row("QWebEnginePage::setUrl", "registers.cpp", "addressHandedToTheBrowserPage", "hand");
+    row("QTcpSocket::readAll", "sockets.cpp", "tcpSocketReadWhole", "reply");
+    row("QTcpSocket::readLine", "sockets.cpp", "tcpSocketReadALine", "reply");
+    row("QSslSocket::read", "sockets.cpp", "secureSocketRead", "reply");
+    row("QLocalSocket::readAll", "sockets.cpp", "localSocketRead", "reply");
+    row("QUdpSocket::receiveDatagram", "sockets.cpp", "datagramRead", "reply");
+    row("QUdpSocket::readDatagram", "sockets.cpp", "datagramReadIntoABuffer", "reply");
+    row("a socket handed on as a plain device", "sockets.cpp", "socketHandedOnAsAPlainDevice", "reply");
+    row("recv", "sockets.cpp", "socketReadByTheSystemsCall", "reply");
     namesake("an exception's name in an anonymous namespace elsewhere", "(anonymous)::iconThumbnailReadImage", "read");
     namesake("an exception's name with other parameters elsewhere", "listingPage", "read");
 }

@@ -1,6 +1,7 @@
 // Finds, in the program's sources as the compiler reads them, every call and construction
-// that opens, writes, parses or serves something on its own: by the function or type it
-// reaches, never by how it is spelled. It parses the translation units of the build's
+// that opens, writes, makes, removes, registers, parses or serves something on its own,
+// reads a reply or a socket, or hands a path or an address to another program: by the
+// function or type it reaches, never by how it is spelled. It parses the translation units of the build's
 // compile database with libclang (the libraries' unity sources included, so every file
 // is read once with the flags it is built with) and prints one line per finding:
 //
@@ -73,6 +74,11 @@ const std::vector<MemberRule> &memberRules()
         {"write", "BcFileBatch", {"write"}, "a file written by the save helpers' batch"},
         {"write", "QFile", {"moveToTrash"}, "a file moved to the trash"},
         {"write", "QDir", {"rename", "remove", "removeRecursively", "rmdir", "rmpath"}, "a file or folder renamed or removed through a folder"},
+        {"write", "QDir", {"mkdir", "mkpath"}, "a folder made through a folder"},
+        {"write", "QTemporaryFile", {"createNativeFile"}, "a file copied into a new temporary file"},
+        {"write", "QTemporaryDir", {""}, "a temporary folder made at a path", MemberRule::Path},
+        {"write", "QLocalServer", {"listen", "removeServer"}, "a local socket's file made or removed by its name",
+         MemberRule::Path},
         {"write", "QFileDevice", {"resize", "setPermissions"}, "a file's size or permissions changed"},
         {"write", "QLockFile", {""}, "a lock file made at a path"},
         {"write", "QSettings", {""}, "settings kept in a file at a path", MemberRule::PathAndFormat},
@@ -91,10 +97,16 @@ const std::vector<MemberRule> &memberRules()
         {"system", "", {"rename", "renameat", "renameat2", "remove", "unlink", "unlinkat", "link", "linkat", "symlink", "symlinkat",
                         "truncate", "truncate64"},
          "a file renamed, linked or removed by the system's call"},
-        {"system", "", {"chmod", "lchmod", "fchmodat"}, "a file's permissions changed by the system's call"},
+        {"system", "", {"chmod", "lchmod", "fchmodat", "chown", "lchown", "fchownat"},
+         "a file's permissions or owner changed by the system's call"},
+        {"system", "", {"mkdir", "mkdirat", "rmdir", "mkfifo", "mkfifoat", "mknod", "mknodat"},
+         "a folder or special file made or removed by the system's call"},
+        {"system", "", {"mkstemp", "mkstemp64", "mkstemps", "mkostemp", "mkostemps", "mkdtemp", "mktemp", "tmpfile", "tmpfile64",
+                        "tmpnam", "tempnam"},
+         "a temporary file or folder made by the system's call"},
         {"system", "std::filesystem",
          {"copy", "copy_file", "copy_symlink", "rename", "remove", "remove_all", "create_symlink", "create_hard_link",
-          "create_directory_symlink", "resize_file", "permissions"},
+          "create_directory_symlink", "resize_file", "permissions", "create_directory", "create_directories"},
          "a file changed through the standard file system library"},
         // The libraries' own openers: each opens the path it is given itself, around every gate.
         {"library", "QuaZip", {"", "setZipName"}, "a package opened by its path", MemberRule::Path},
@@ -114,6 +126,22 @@ const std::vector<MemberRule> &memberRules()
         {"process", "", {"system", "popen", "execl", "execle", "execlp", "execv", "execve", "execvp", "execvpe", "fexecve",
                          "posix_spawn", "posix_spawnp"},
          "another program run by the system's call"},
+        // Paths registered with a library, which then reads what lies there by itself.
+        {"register", "QResource", {"registerResource", "unregisterResource"}, "a resource file registered by its path",
+         MemberRule::Path},
+        {"register", "QDir", {"addSearchPath", "setSearchPaths"}, "a folder registered as a search path"},
+        {"register", "QCoreApplication", {"addLibraryPath", "setLibraryPaths"}, "a folder registered to load code from"},
+        {"register", "QIcon", {"setThemeSearchPaths", "setFallbackSearchPaths"}, "a folder registered to find icons in"},
+        {"register", "QSettings", {"setPath"}, "a folder registered to keep settings in"},
+        {"register", "QWebEngineProfile", {"setPersistentStoragePath", "setCachePath", "setDownloadPath"},
+         "a folder handed to the browser engine to keep its files in"},
+        // Paths and addresses handed to another program, which opens them by itself.
+        {"hand", "QDesktopServices", {"openUrl"}, "a path or address handed to the desktop's program for it"},
+        {"hand", "QWebEngineView", {"load", "setUrl"}, "an address handed to the browser engine"},
+        {"hand", "QWebEnginePage", {"load", "setUrl"}, "an address handed to the browser engine"},
+        // Bytes from a raw socket, read by the system's call.
+        {"reply", "", {"recv", "recvfrom", "recvmsg", "recvmmsg"}, "a socket's bytes read by the system's call"},
+        {"reply", "QUdpSocket", {"readDatagram", "receiveDatagram"}, "a datagram read from a socket"},
         // Outside documents.
         {"xml", "QDomDocument", {"setContent"}, "XML parsed into a document"},
         {"xml", "QXmlStreamReader", {"", "addData", "setDevice"}, "an XML stream reader made or fed"},
@@ -134,6 +162,13 @@ const std::set<std::string> &nonFileDevices()
 {
     static const std::set<std::string> names{"QBuffer", "QProcess", "QAbstractSocket", "QLocalSocket", "QNetworkReply",
                                              "QSerialPort", "QBluetoothSocket"};
+    return names;
+}
+
+// Sockets whose bytes come from another program, read as they arrive.
+const std::set<std::string> &socketClasses()
+{
+    static const std::set<std::string> names{"QAbstractSocket", "QLocalSocket"};
     return names;
 }
 
@@ -169,6 +204,16 @@ const std::set<long long> &fileSyscalls()
 #ifdef SYS_renameat2
         SYS_renameat2,
 #endif
+#ifdef SYS_mkdir
+        SYS_mkdir,
+#endif
+#ifdef SYS_rmdir
+        SYS_rmdir,
+#endif
+#ifdef SYS_mknod
+        SYS_mknod,
+#endif
+        SYS_mkdirat, SYS_mknodat,
 #ifdef SYS_openat2
         SYS_openat2,
 #else
@@ -693,9 +738,13 @@ private:
                 report(at, "write", "a " + device + " opened for writing" + how);
             return true;
         }
-        // Reads of a reply's body.
+        // Reads of a reply's body, and of a raw socket's bytes.
         if (member && derives(parent, "QIODevice") && replyReads().count(name) && derives(cls, "QNetworkReply")) {
             report(at, "reply", "a reply's body read (" + name + ")" + how);
+            return true;
+        }
+        if (member && derives(parent, "QIODevice") && replyReads().count(name) && derivesFromAny(cls, socketClasses())) {
+            report(at, "reply", "a socket's bytes read (" + qualifiedName(cls) + "::" + name + ")" + how);
             return true;
         }
         if (!member && name == "syscall" && !named && clang_Cursor_getNumArguments(call) >= 1) {
@@ -903,6 +952,8 @@ private:
         const CXCursor source = classOfType(from);
         if (!clang_Cursor_isNull(source) && qualifiedName(source) != "QIODevice" && derives(source, "QNetworkReply"))
             report(cast, "reply", "a reply handed on as a plain device (" + qualifiedName(source) + " as QIODevice)");
+        else if (!clang_Cursor_isNull(source) && qualifiedName(source) != "QIODevice" && derivesFromAny(source, socketClasses()))
+            report(cast, "reply", "a socket handed on as a plain device (" + qualifiedName(source) + " as QIODevice)");
     }
 
     // A member call in a template on an object whose type is known only where the
