@@ -3,7 +3,18 @@
 // shows it at the top and in the middle of the list. A repaint must fit in one 16 ms frame
 // ("frame_s" beside the counter "budget_s"); the reference paints the same visible rows
 // as bare text lines, the least any drawing of this list costs.
+//
+// A click on a row and an edit of an id, each with the tree's update and the repaint of
+// its view that follow, over skins of 1,000 and 10,000 rectangles whose ids share a long
+// start and end ("button_aaaa_0042_zzzz_label_1"): the names are cut for the rows in view
+// and for the rows that change only, so both cost about as much at 10,000 as at 1,000.
 #include "benchsupport.h"
+
+#include "skin/skinelementrectangle.h"
+#include "skineditor/model/bcskincontroller.h"
+#include "skineditor/skinproperties.h"
+
+#include <QMouseEvent>
 
 #include "skin/bcskinimage.h"
 #include "skin/skinelementcontainer.h"
@@ -115,6 +126,83 @@ void BM_BareTextRows(benchmark::State &state)
     }
 }
 BENCHMARK(BM_BareTextRows)->ArgName("middle")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Rectangles with ids alike at both ends, all at the top level.
+SkinModel2SPtr treeBenchLongIds(int count)
+{
+    auto model = std::make_shared<SkinModel2>();
+    model->initEmpty(model);
+    for (int i = 0; i < count; ++i) {
+        auto e = makeSkinElement<SkinElementRectangle>(model);
+        e->setId(QStringLiteral("button_aaaa_%1_zzzz_label_1").arg(i, 4, 10, QLatin1Char('0')));
+        e->setParent(model->rootElement);
+    }
+    return model;
+}
+
+// The tree as the editor holds it: updated on every change of the model, in a view of
+// 320 x 800 at the top of the list.
+struct TreeBenchView
+{
+    SkinModel2SPtr model;
+    std::shared_ptr<BcSkinController> controller;
+    SkinTree tree;
+    QImage frame{treeBenchWidth, treeBenchViewport, QImage::Format_ARGB32_Premultiplied};
+
+    explicit TreeBenchView(int count)
+        : model(treeBenchLongIds(count))
+        , controller(std::make_shared<BcSkinController>(model))
+        , tree(controller, model)
+    {
+        QObject::connect(model.get(), &SkinModel2::changed, &tree, &SkinTree::slotUpdateTree);
+        tree.resize(treeBenchWidth, 10);
+        tree.setViewportHeight(treeBenchViewport);
+        tree.slotUpdateTree();
+        paint();
+    }
+
+    void paint()
+    {
+        tree.render(&frame, QPoint(), QRegion(0, 0, treeBenchWidth, treeBenchViewport));
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+};
+
+void BM_TreeClick(benchmark::State &state)
+{
+    TreeBenchView view(int(state.range(0)));
+    int row = 0;
+    for (auto _ : state) {
+        // A plain click on one of the first rows, then the repaint of the view.
+        const QPoint at(150, (row++ % 10) * view.tree.rowHeight() + view.tree.rowHeight() / 2);
+        QMouseEvent press(QEvent::MouseButtonPress, at, view.tree.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, view.tree.mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&view.tree, &press);
+        QApplication::sendEvent(&view.tree, &release);
+        view.paint();
+    }
+    state.counters["elements"] = double(state.range(0));
+}
+BENCHMARK(BM_TreeClick)->ArgName("elements")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_TreeIdEdit(benchmark::State &state)
+{
+    TreeBenchView view(int(state.range(0)));
+    const SkinElementSPtr edited = view.model->rootElement->children.last();
+    int round = 0;
+    for (auto _ : state) {
+        // The id of the first row renamed through the controller, as the properties panel
+        // does, then the repaint of the view.
+        auto copy = makeSkinElement<SkinElementRectangle>(view.model);
+        copy->setId(QStringLiteral("button_aaaa_%1_zzzz_label_2").arg(round++));
+        view.controller->slotModifyElement(edited, copy, SkinProperties::PropElementId);
+        view.paint();
+    }
+    state.counters["elements"] = double(state.range(0));
+}
+BENCHMARK(BM_TreeIdEdit)->ArgName("elements")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -52,7 +52,8 @@ void BcApplication::checkRestoreBackupProject(QStringList &backupFiles, QStringL
         if (!entry.at(0).isEmpty()) {
             question = tr("%1 did not close correctly the last time you used it. Do you want to load the last "
                           "auto-saved project file for project '%2'?")
-                           .arg(QCoreApplication::applicationName(), QFileInfo(entry.at(0)).fileName());
+                           .arg(QCoreApplication::applicationName(), QFileInfo(entry.at(0)).fileName())
+                + autoBackupOlderNote(entry.at(0), entry.at(1));
         } else {
             entry[0] = QStringLiteral("*");
             question = tr("%1 did not close correctly the last time you used it. Do you want to load the last "
@@ -80,7 +81,8 @@ void BcApplication::checkRestoreBackupSkin(QString &backupFile, QString &skinFil
                  "auto-saved skin file?")
             : tr("The skin editor did not close correctly the last time you used it. Do you want to load the last "
                  "auto-saved skin file for skin '%1'?")
-                  .arg(QFileInfo(entry.at(0)).fileName());
+                      .arg(QFileInfo(entry.at(0)).fileName())
+                + autoBackupOlderNote(entry.at(0), entry.at(1));
         if (askYesNo(question)) {
             backupFile = entry.at(1);
             skinFileName = entry.at(0);

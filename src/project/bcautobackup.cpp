@@ -6,12 +6,27 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
 
 QString autoBackupRegistration(int windowIndex)
 {
     return QStringLiteral("%1-%2").arg(QCoreApplication::applicationPid()).arg(windowIndex);
+}
+
+QString autoBackupOlderNote(const QString &documentFile, const QString &backupFile)
+{
+    if (documentFile.isEmpty() || backupFile.isEmpty())
+        return QString();
+    const QFileInfo document(documentFile);
+    const QFileInfo backup(backupFile);
+    if (!document.isFile() || !backup.isFile() || document.lastModified() <= backup.lastModified())
+        return QString();
+    return QLatin1Char(' ')
+        + QCoreApplication::translate("BcAutoBackup",
+                                      "The auto-saved file is older than the file itself, which was saved on %1.")
+              .arg(QLocale().toString(document.lastModified(), QLocale::ShortFormat));
 }
 
 QString writeAutoBackup(BcProject &project, const QString &registration)

@@ -22,3 +22,9 @@ QString writeAutoBackup(BcProject &project, const QString &registration, const Q
 
 // Forgets one registration; the others stay.
 void removeAutoBackupRegistration(const QString &registration);
+
+// What the offer to restore a backup adds when the document's file was saved after the
+// backup was written (restoring would take the user back to before that save): a sentence
+// naming when the file was saved, after a space. Empty when the backup is the newer one or
+// either file is missing.
+QString autoBackupOlderNote(const QString &documentFile, const QString &backupFile);

@@ -31,7 +31,11 @@ QStringList BcDesktopSkinEditorWindow::chooseFiles(const QString &caption, const
     dialog.setFileMode(QFileDialog::ExistingFiles);
     if (BcDialogRunner::current()->run(&dialog) != QDialog::Accepted)
         return {};
-    return dialog.selectedFiles();
+    const QStringList files = dialog.selectedFiles();
+    // The next dialog of the editor, whichever it is, starts where this one was left.
+    if (!files.isEmpty())
+        setLastPath(QFileInfo(files.first()).absolutePath());
+    return files;
 }
 
 void BcDesktopSkinEditorWindow::showWarning(const QString &title, const QString &text)

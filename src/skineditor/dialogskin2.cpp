@@ -87,7 +87,6 @@ DialogSkin2::DialogSkin2(QWidget *parent, const BcObjectProjectSPtr &project, bo
     auto *treeBoxLayout = new QVBoxLayout(treeBox);
     treeLayout->addWidget(treeBox);
     m_treeScrollArea = new TreeScrollArea(m_controller, this);
-    m_treeScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_treeScrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     treeBoxLayout->addWidget(m_treeScrollArea);
     m_tree = new SkinTree(m_controller, m_model, this);
@@ -258,8 +257,8 @@ void DialogSkin2::readSettings()
     }
     m_files->updateRecentFilesMenu();
 
-    m_lastPath = startFolder(BcAppSettings::lastFolder.value(
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
+    setLastPath(startFolder(BcAppSettings::lastFolder.value(
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))));
 
     applyAutoBackupInterval();
 
@@ -282,7 +281,7 @@ void DialogSkin2::readSettings()
 
 void DialogSkin2::writeSettings()
 {
-    BcAppSettings::lastFolder.setValue(m_lastPath);
+    BcAppSettings::lastFolder.setValue(lastPath());
     BcAppSettings::skinEditorSplitter.setValue(m_splitter->saveState());
     BcAppSettings::skinTreeCompactView.setValue(m_tree->compactMode());
     BcAppSettings::skinPropertiesSoloMode.setValue(m_properties->soloMode());
@@ -295,6 +294,16 @@ void DialogSkin2::writeSettings()
         BcAppSettings::skinPropertiesWindowGeometry.setValue(m_propertiesWindow->saveGeometry());
     BcAppSettings::skinPreviewIsMobile.setValue(m_previewAsMobile->isChecked());
     BcAppSettings::skinLiveUpdateOnSave.setValue(m_liveUpdateOnSaveAction->isChecked());
+}
+
+QString DialogSkin2::lastPath() const
+{
+    return m_properties->lastPath();
+}
+
+void DialogSkin2::setLastPath(const QString &path)
+{
+    m_properties->setLastPath(path);
 }
 
 void DialogSkin2::applyAutoBackupInterval()

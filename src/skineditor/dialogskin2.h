@@ -84,8 +84,10 @@ public:
     // What the controller reads of its window.
     int canvasStateView() const override;
     int canvasTool() const override;
-    QString lastPath() const override { return m_lastPath; }
-    void setLastPath(const QString &path) override { m_lastPath = path; }
+    // The one folder every file dialog of the editor starts in and a chosen file moves:
+    // the properties panel's, which its rows move too.
+    QString lastPath() const override;
+    void setLastPath(const QString &path) override;
     QList<SkinElementActionSPtr> selectedActions() const override;
     QList<SkinElementModifierSPtr> selectedModifiers() const override;
     QList<SkinVariableSPtr> selectedVariables() const override;
@@ -277,7 +279,6 @@ private:
     SkinTree *m_tree = nullptr;
     SkinProperties *m_properties = nullptr;
     BreadcrumbsWidget *m_breadcrumbs = nullptr;
-    QString m_lastPath;
 
     QVBoxLayout *m_mainLayout = nullptr;
     QMenuBar *m_menuBar = nullptr;

@@ -45,6 +45,17 @@ void DialogSkin2Files::stopAutoBackup()
         m_dialog.m_autoBackupTimer->stop();
 }
 
+void DialogSkin2Files::dropStaleBackupRecord()
+{
+    // The skin just saved is newer than this window's last backup: after a crash that
+    // backup would only take the user back to before the save. The next backup records
+    // itself again.
+    if (!m_lastBackup.isEmpty() && BcAppSettings::autoBackupSkin.isStored()
+        && BcAppSettings::autoBackupSkin.value().value(1) == m_lastBackup)
+        BcAppSettings::autoBackupSkin.remove();
+    m_lastBackup.clear();
+}
+
 void DialogSkin2Files::applyAutoBackupInterval()
 {
     // A window whose close was confirmed backs up no more.
@@ -189,6 +200,7 @@ int DialogSkin2Files::saveSkinTo(const QString &path)
     m_dialog.m_model->changedOnLoad = false;
     m_dialog.m_restoredFromBackup = false;
     m_dialog.m_undoStack->setClean();
+    dropStaleBackupRecord();
     if (m_dialog.m_liveUpdateOnSaveAction->isChecked())
         emit m_dialog.signalSkinChanged();
     return 0;
@@ -259,6 +271,7 @@ void DialogSkin2Files::autobackup()
         backups.removeLast();
     }
     BcAppSettings::autoBackupSkin.setValue({m_dialog.fileName, path});
+    m_lastBackup = path;
 }
 
 void DialogSkin2Files::setSkinEditorTitle()

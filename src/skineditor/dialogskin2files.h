@@ -40,6 +40,10 @@ private:
     bool skinHasDroppedElements() const;
     // 0 when written, else the save's error code after telling the user why.
     int saveSkinTo(const QString &path);
+    // Forgets the record of this window's last backup, if it still stands.
+    void dropStaleBackupRecord();
 
     DialogSkin2 &m_dialog;
+    // The backup this window wrote last, while the record may still name it.
+    QString m_lastBackup;
 };

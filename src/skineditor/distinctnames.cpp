@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 namespace distinctnames {
 
@@ -23,19 +24,6 @@ QString reversed(const QString &text)
     QString result(text);
     std::reverse(result.begin(), result.end());
     return result;
-}
-
-// For each name, the longest start it shares with another: in sorted order the longest
-// shared start is always with a neighbour.
-QList<int> longestSharedStarts(const QStringList &sorted)
-{
-    QList<int> shared(sorted.size(), 0);
-    for (qsizetype i = 0; i + 1 < sorted.size(); ++i) {
-        const int common = commonStart(sorted.at(i), sorted.at(i + 1));
-        shared[i] = std::max(shared.at(i), common);
-        shared[i + 1] = std::max(shared.at(i + 1), common);
-    }
-    return shared;
 }
 
 QString cut(const QString &name, qsizetype head, qsizetype tail)
@@ -72,9 +60,50 @@ QList<std::pair<qsizetype, qsizetype>> wordsOf(const QString &name)
     return words;
 }
 
+// For the name, the longest start it shares with another of the sorted names: the longest
+// shared start is always with a neighbour in sorted order. The name's own copies do not count.
+int longestSharedStart(const std::vector<QString> &sorted, const QString &name)
+{
+    const auto first = std::lower_bound(sorted.cbegin(), sorted.cend(), name);
+    const auto after = std::upper_bound(first, sorted.cend(), name);
+    int shared = 0;
+    if (first != sorted.cbegin())
+        shared = commonStart(name, *std::prev(first));
+    if (after != sorted.cend())
+        shared = std::max(shared, commonStart(name, *after));
+    return shared;
+}
+
+// The names of the sorted list that lie beside the name, its own copies passed over.
+QStringList neighboursOf(const std::vector<QString> &sorted, const QString &name)
+{
+    QStringList beside;
+    const auto first = std::lower_bound(sorted.cbegin(), sorted.cend(), name);
+    const auto after = std::upper_bound(first, sorted.cend(), name);
+    if (first != sorted.cbegin())
+        beside << *std::prev(first);
+    if (after != sorted.cend())
+        beside << *after;
+    return beside;
+}
+
+void insertSorted(std::vector<QString> &sorted, const QString &name)
+{
+    sorted.insert(std::upper_bound(sorted.begin(), sorted.end(), name), name);
+}
+
+void eraseSorted(std::vector<QString> &sorted, const QString &name)
+{
+    const auto at = std::lower_bound(sorted.begin(), sorted.end(), name);
+    if (at != sorted.end() && *at == name)
+        sorted.erase(at);
+}
+
 // Beyond this many names ending alike, a middle cut is not looked for: the start and end
 // cuts, which need no search, keep them apart.
-constexpr qsizetype middleSearchLimit = 4096;
+constexpr qsizetype middleSearchLimit = 256;
+// A change of more names than this (and than an eighth of all) sorts every name again.
+constexpr qsizetype sortAgainAbove = 64;
 
 } // namespace distinctnames
 
@@ -82,32 +111,89 @@ using namespace distinctnames;
 
 DistinctNames::DistinctNames(const QStringList &names)
 {
-    QStringList starts = names;
-    starts.removeDuplicates();
-    std::sort(starts.begin(), starts.end());
-    const QList<int> sharedStarts = longestSharedStarts(starts);
-    QStringList ends;
-    ends.reserve(starts.size());
-    for (const QString &name : std::as_const(starts))
-        ends << reversed(name);
-    std::sort(ends.begin(), ends.end());
-    const QList<int> sharedEnds = longestSharedStarts(ends);
-    for (qsizetype i = 0; i < starts.size(); ++i)
-        m_shared[starts.at(i)].start = sharedStarts.at(i);
-    for (qsizetype i = 0; i < ends.size(); ++i)
-        m_shared[reversed(ends.at(i))].end = sharedEnds.at(i);
-    m_reversed = std::move(ends);
+    setNames(names);
+}
+
+void DistinctNames::rebuild()
+{
+    m_starts.assign(m_names.cbegin(), m_names.cend());
+    std::sort(m_starts.begin(), m_starts.end());
+    m_ends.clear();
+    m_ends.reserve(m_names.size());
+    for (const QString &name : std::as_const(m_names))
+        m_ends.push_back(reversed(name));
+    std::sort(m_ends.begin(), m_ends.end());
+    m_shared.clear();
+    m_cutRooms.clear();
+}
+
+void DistinctNames::forgetAround(const QString &name)
+{
+    QStringList reached = neighboursOf(m_starts, name);
+    for (const QString &end : neighboursOf(m_ends, reversed(name)))
+        reached << reversed(end);
+    reached << name;
+    for (const QString &other : std::as_const(reached)) {
+        m_shared.remove(other);
+        m_cutRooms.remove(other);
+    }
+}
+
+void DistinctNames::insertName(const QString &name)
+{
+    insertSorted(m_starts, name);
+    insertSorted(m_ends, reversed(name));
+    forgetAround(name);
+}
+
+void DistinctNames::removeName(const QString &name)
+{
+    forgetAround(name);
+    eraseSorted(m_starts, name);
+    eraseSorted(m_ends, reversed(name));
+}
+
+bool DistinctNames::setNames(const QStringList &names)
+{
+    const qsizetype before = m_names.size();
+    const qsizetype after = names.size();
+    qsizetype front = 0;
+    while (front < before && front < after && m_names.at(front) == names.at(front))
+        ++front;
+    qsizetype back = 0;
+    while (back < before - front && back < after - front
+           && m_names.at(before - 1 - back) == names.at(after - 1 - back))
+        ++back;
+    const qsizetype gone = before - front - back;
+    const qsizetype come = after - front - back;
+    if (gone == 0 && come == 0)
+        return false;
+    if (gone + come > sortAgainAbove && gone + come > qsizetype(m_starts.size()) / 8) {
+        m_names = names;
+        rebuild();
+    } else {
+        for (qsizetype i = front; i < front + gone; ++i)
+            removeName(m_names.at(i));
+        for (qsizetype i = front; i < front + come; ++i)
+            insertName(names.at(i));
+        m_names = names;
+    }
+    m_middleCuts.clear();
+    ++m_generation;
+    return true;
 }
 
 bool DistinctNames::heldByAnother(const QString &name, const QString &start, const QString &middle,
                                   const QString &end) const
 {
     const QString endBackwards = reversed(end);
-    auto it = std::lower_bound(m_reversed.cbegin(), m_reversed.cend(), endBackwards);
+    const auto first = std::lower_bound(m_ends.cbegin(), m_ends.cend(), endBackwards);
+    const auto last = std::partition_point(first, m_ends.cend(),
+                                           [&](const QString &other) { return other.startsWith(endBackwards); });
+    if (last - first > middleSearchLimit)
+        return true;
     const qsizetype least = start.size() + middle.size() + end.size();
-    for (qsizetype seen = 0; it != m_reversed.cend() && it->startsWith(endBackwards); ++it, ++seen) {
-        if (seen >= middleSearchLimit)
-            return true;
+    for (auto it = first; it != last; ++it) {
         const QString other = reversed(*it);
         if (other == name || other.size() < least || !other.startsWith(start))
             continue;
@@ -159,7 +245,12 @@ QString DistinctNames::middleCut(const QString &name) const
 
 DistinctNames::Shared DistinctNames::sharedParts(const QString &name) const
 {
-    return m_shared.value(name);
+    const auto known = m_shared.constFind(name);
+    if (known != m_shared.constEnd())
+        return *known;
+    const Shared shared{longestSharedStart(m_starts, name), longestSharedStart(m_ends, reversed(name))};
+    m_shared.insert(name, shared);
+    return shared;
 }
 
 QString DistinctNames::elided(const QFontMetrics &metrics, const QString &name, int room) const
@@ -198,8 +289,15 @@ QString DistinctNames::elided(const QFontMetrics &metrics, const QString &name, 
     return metrics.elidedText(name, Qt::ElideMiddle, room);
 }
 
-int DistinctNames::leastRoom(const QFontMetrics &metrics, const QString &name) const
+int DistinctNames::cutRoom(const QFontMetrics &metrics, const QString &name) const
 {
+    if (!m_cutRoomMetrics || !(*m_cutRoomMetrics == metrics)) {
+        m_cutRooms.clear();
+        m_cutRoomMetrics = metrics;
+    }
+    const auto known = m_cutRooms.constFind(name);
+    if (known != m_cutRooms.constEnd())
+        return *known;
     const Shared shared = sharedParts(name);
     const qsizetype n = name.size();
     int least = metrics.horizontalAdvance(name);
@@ -207,6 +305,13 @@ int DistinctNames::leastRoom(const QFontMetrics &metrics, const QString &name) c
         least = std::min(least, metrics.horizontalAdvance(cut(name, shared.start + 1, 0)));
     if (shared.end + 1 < n)
         least = std::min(least, metrics.horizontalAdvance(cut(name, 0, shared.end + 1)));
+    m_cutRooms.insert(name, least);
+    return least;
+}
+
+int DistinctNames::leastRoom(const QFontMetrics &metrics, const QString &name) const
+{
+    int least = cutRoom(metrics, name);
     if (const QString middle = middleCut(name); !middle.isEmpty())
         least = std::min(least, metrics.horizontalAdvance(middle));
     return least;

@@ -30,6 +30,9 @@ SkinEditorColumns::SkinEditorColumns(QWidget *window, QSplitter *splitter, QWidg
     connect(skinTree, &SkinTree::signalNamesWidthChanged, this, &SkinEditorColumns::treeNamesChanged);
     connect(splitter, &QSplitter::splitterMoved, this, [this](int, int index) { userMovedSplitter(index); });
     m_splitter->setStretchFactor(m_splitter->indexOf(m_canvas), 1);
+    // A drag stops at a column's least width: the canvas is never dragged shut, nor the
+    // tree below the width that keeps its names apart.
+    m_splitter->setChildrenCollapsible(false);
 }
 
 bool SkinEditorColumns::eventFilter(QObject *watched, QEvent *event)
@@ -71,8 +74,10 @@ void SkinEditorColumns::columnBack(QWidget *column)
 void SkinEditorColumns::treeNamesChanged()
 {
     const int before = m_treeWanted;
+    const int leastBefore = m_treeLeast;
     m_treeWanted = treeColumnWidth();
-    if (m_treeWanted != before && m_shown)
+    m_treeLeast = treeLeast();
+    if ((m_treeWanted != before || m_treeLeast != leastBefore) && m_shown)
         share(false);
 }
 
@@ -95,7 +100,15 @@ int SkinEditorColumns::indexOf(QWidget *column) const
 
 int SkinEditorColumns::treeAroundWidth() const
 {
-    const int around = m_tree->width() - m_skinTree->width();
+    // Everything in the column but the view: the margins and frames around the scroll
+    // area, its own frame and its vertical scroll bar, counted while hidden too, so that
+    // the names keep apart once a longer tree brings it.
+    QWidget *viewport = m_skinTree->parentWidget();
+    auto *area = qobject_cast<QScrollArea *>(viewport ? viewport->parentWidget() : nullptr);
+    if (!area)
+        return treeAround;
+    const int around =
+        m_tree->width() - area->width() + 2 * area->frameWidth() + area->verticalScrollBar()->sizeHint().width();
     // The scroll bar, frames and margins never take half the column.
     return around < treeAround || around > treeWidth / 2 ? treeAround : around;
 }
@@ -156,13 +169,16 @@ void SkinEditorColumns::share(bool fresh)
     const int sides = std::max(0, total - (m_window->width() + 1) / 2);
     int tree = 0;
     if (treeIndex >= 0) {
-        // The names keep apart before the properties keep their usual width.
-        const int least = std::min(treeLeast(), std::max(treeFloor, sides - narrowPropertiesFloor));
+        // The most the tree can have: the canvas down to its least width, the properties
+        // down to their narrow floor.
+        const int canvasLeast = std::max(m_canvas->minimumWidth(), m_canvas->minimumSizeHint().width());
+        const int most = total - canvasLeast - (propertiesIndex >= 0 ? narrowPropertiesFloor : 0);
+        // The names keep apart before the canvas keeps its half and the properties their
+        // usual width: the tree is never cut to a width where two rows read the same.
+        const int least = std::min(treeLeast(), std::max(treeFloor, most));
         if (m_userTree > 0) {
             // The width the user dragged to stands as far as a drag could make it: it may
             // take from the canvas, down to the canvas's least width, as the drag did.
-            const int canvasLeast = std::max(m_canvas->minimumWidth(), m_canvas->minimumSizeHint().width());
-            const int most = total - canvasLeast - (propertiesIndex >= 0 ? narrowPropertiesFloor : 0);
             tree = std::clamp(m_userTree, least, std::max(least, most));
         } else {
             // A wider window gives the tree more, as far as the properties keep their usual width.

@@ -1,8 +1,9 @@
 // The three columns of the skin editor share the window so that the canvas, where the work
 // is done, keeps at least half of its width. The tree takes the width that shows its names
-// whole, more on a wider window, and never so little that two names read the same; once the
-// user drags it to a width, it keeps that width (in the editor's settings) as far as the
-// window holds it. The properties column asks for the width of the panel's widest section,
+// whole, more on a wider window, and never so little that two names read the same, even
+// where the canvas then gets less than its half; once the user drags it to a width, it
+// keeps that width (in the editor's settings) as far as the window holds it, the canvas
+// giving way down to its least width. The properties column asks for the width of the panel's widest section,
 // shown or not, so that choosing another element does not move the splitter; when the
 // window cannot spare that, it gives way down to a floor (below its usual 340 pixels only on
 // a narrow window), and rows wider than the panel then scroll sideways instead of being cut
@@ -64,6 +65,8 @@ private:
     QWidget *m_panel;
     int m_wanted = 0;
     int m_treeWanted = 0;
+    // The least tree column last seen: names that need more room to read apart widen it.
+    int m_treeLeast = 0;
     // The tree width the user dragged to, 0 while the tree follows the window.
     int m_userTree = 0;
     // The width the properties column had when it left, given back when it returns.

@@ -239,8 +239,10 @@ public:
     };
     // The media of state 0 (normal), 1 (mouse over) or 2 (mouse pressed).
     const PendingMedia &pendingMedia(int state) const;
-    // The folder the media file dialogs start in.
+    // The folder the editor's file dialogs start in; the folder of each file chosen in
+    // one of them becomes it.
     QString lastPath() const { return m_lastPath; }
+    void setLastPath(const QString &path) { m_lastPath = path; }
     // Decodes a picture: PNG and GIF by Qt's readers, every other format by the
     // program's own. img stays as it is when the file is missing.
     static void loadImageFile(const QString &fn, QImage &img);

@@ -134,15 +134,42 @@ int SkinTree::nameLeft(int level, int treeWidth) const
     return indentAt(level, treeWidth) + 22 + m_thumbnailSize + 4;
 }
 
+int SkinTree::roomAt(int level, bool warned, int treeWidth) const
+{
+    return treeWidth - nameLeft(level, treeWidth) - m_rightMargin - (warned ? m_warningIconSize + 5 : 0);
+}
+
 int SkinTree::nameRoom(const SkinModel2SPtr &model, const SkinElementSPtr &element, int level, int treeWidth) const
 {
-    const bool warned = model && model->elementWarnings.contains(element.get());
-    return treeWidth - nameLeft(level, treeWidth) - m_rightMargin - (warned ? m_warningIconSize + 5 : 0);
+    return roomAt(level, model && model->elementWarnings.contains(element.get()), treeWidth);
+}
+
+int SkinTree::nameWidth(const QString &id) const
+{
+    auto it = m_nameWidths.find(id);
+    if (it == m_nameWidths.end())
+        it = m_nameWidths.insert(id, fontMetrics().horizontalAdvance(id));
+    return *it;
+}
+
+const SkinTree::ShownName &SkinTree::shownName(const SkinModel2SPtr &model, const SkinElementSPtr &element,
+                                               int level) const
+{
+    const int room = nameRoom(model, element, level, width());
+    ShownName &shown = m_shownNames[element.get()];
+    if (shown.room != room || shown.generation != m_distinctNames.generation() || shown.id != element->id()) {
+        shown.id = element->id();
+        shown.room = room;
+        shown.generation = m_distinctNames.generation();
+        shown.text = nameWidth(shown.id) <= room ? shown.id : m_distinctNames.elided(fontMetrics(), shown.id, room);
+        shown.painted = QRect();
+    }
+    return shown;
 }
 
 QString SkinTree::displayedName(const SkinModel2SPtr &model, const SkinElementSPtr &element, int level) const
 {
-    return m_distinctNames.elided(fontMetrics(), element->id(), nameRoom(model, element, level, width()));
+    return shownName(model, element, level).text;
 }
 
 QString SkinTree::displayedName(const SkinElementSPtr &element) const
@@ -154,16 +181,30 @@ QString SkinTree::displayedName(const SkinElementSPtr &element) const
     return displayedName(model, element, level);
 }
 
+SkinTree::PaintedName SkinTree::paintedName(const SkinElementSPtr &element) const
+{
+    const SkinModel2SPtr model = m_model.lock();
+    int level = 1;
+    if (!element || rowIndexOf(model, element, &level) < 0)
+        return {};
+    const auto it = m_shownNames.constFind(element.get());
+    // Only what was painted for the names, the id and the room as they are now.
+    if (it == m_shownNames.constEnd() || it->painted.isNull() || it->id != element->id()
+        || it->generation != m_distinctNames.generation() || it->room != nameRoom(model, element, level, width()))
+        return {};
+    return {it->text, it->painted};
+}
+
 template<class Width>
-int SkinTree::leastWidthFor(const SkinModel2SPtr &model, const QList<Row> &rows, Width nameWidth) const
+int SkinTree::leastWidthFor(Width wanted) const
 {
     // The room of a name grows with the width, though not always by as much: the levels
     // come apart first. The least width that fits every name is found by walking up.
     int width = 0;
-    for (const Row &row : rows) {
-        const int wanted = nameWidth(row);
-        width = std::max(width, nameLeft(row.level, width) + wanted + m_rightMargin);
-        while (nameRoom(model, row.element, row.level, width) < wanted)
+    for (const RowKey &row : m_rowKeys) {
+        const int room = wanted(row);
+        width = std::max(width, nameLeft(row.level, width) + room + m_rightMargin);
+        while (roomAt(row.level, row.warned, width) < room)
             ++width;
     }
     return width;
@@ -171,25 +212,29 @@ int SkinTree::leastWidthFor(const SkinModel2SPtr &model, const QList<Row> &rows,
 
 void SkinTree::updateNamesWidth(const SkinModel2SPtr &model, const QList<Row> &rows)
 {
-    QHash<const SkinElement *, int> widths;
+    QList<RowKey> keys;
+    keys.reserve(rows.size());
+    for (const Row &row : rows)
+        keys.append({row.element.get(), row.element->id(), row.level, model->elementWarnings.contains(row.element.get())});
+    if (keys == m_rowKeys)
+        return;
+    m_rowKeys = std::move(keys);
     QStringList names;
-    names.reserve(rows.size());
+    names.reserve(m_rowKeys.size());
     m_deepestNameRoom = leastNameRoom;
-    const QFontMetrics metrics = fontMetrics();
-    for (const Row &row : rows) {
-        const int width = metrics.horizontalAdvance(row.element->id());
-        widths.insert(row.element.get(), width);
-        names << row.element->id();
+    for (const RowKey &row : std::as_const(m_rowKeys)) {
+        names << row.id;
         if (row.level == m_deepestLevel)
-            m_deepestNameRoom = std::max(m_deepestNameRoom, width);
+            m_deepestNameRoom = std::max(m_deepestNameRoom, nameWidth(row.id));
     }
-    m_distinctNames = DistinctNames(names);
-    const int width = leastWidthFor(model, rows, [&](const Row &row) { return widths.value(row.element.get()); });
-    const int distinct = leastWidthFor(model, rows, [&](const Row &row) {
-        return m_distinctNames.leastRoom(metrics, row.element->id());
-    });
-    if (width != m_namesWidth || distinct != m_distinctWidth) {
-        m_namesWidth = width;
+    m_distinctNames.setNames(names);
+    const QFontMetrics metrics = fontMetrics();
+    const int whole = leastWidthFor([&](const RowKey &row) { return nameWidth(row.id); });
+    // A name reads apart from the others once its start or its end that no other shares
+    // fits; the tree is never made narrower than that.
+    const int distinct = leastWidthFor([&](const RowKey &row) { return m_distinctNames.cutRoom(metrics, row.id); });
+    if (whole != m_namesWidth || distinct != m_distinctWidth) {
+        m_namesWidth = whole;
         m_distinctWidth = distinct;
         emit signalNamesWidthChanged();
     }
@@ -398,7 +443,20 @@ void SkinTree::setCompactMode(bool compact)
     m_compact = compact;
     m_thumbnailSize = compact ? 20 : 30;
     m_rowHeight = compact ? 24 : 36;
+    // The names start elsewhere beside thumbnails of another size.
+    m_rowKeys.clear();
     slotUpdateTree();
+}
+
+void SkinTree::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        m_nameWidths.clear();
+        m_shownNames.clear();
+        m_rowKeys.clear();
+        slotUpdateTree();
+    }
 }
 
 void SkinTree::revealElement(const SkinElementSPtr &element)
@@ -522,10 +580,10 @@ void SkinTree::paintElementRow(QPainter &painter, const SkinModel2SPtr &model, c
         const int gap = warned ? m_warningIconSize + 5 : 0;
         // In a narrow tree the name comes first: the position gives way before the name
         // is cut.
-        const bool showPosition =
-            painter.fontMetrics().horizontalAdvance(e->id()) <= nameRoom(model, e, level, w) - positionWidth;
-        const QString id = displayedName(model, e, level);
-        painter.drawText(QRect(x, y, w - x - 8, h), Qt::AlignLeft | Qt::AlignVCenter, id);
+        const ShownName &shown = shownName(model, e, level);
+        const bool showPosition = nameWidth(e->id()) <= shown.room - positionWidth;
+        const QRect nameRect(x, y, w - x - 8, h);
+        painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter, shown.text, &m_shownNames[e.get()].painted);
         if (showPosition)
             painter.drawText(QRect(w - gap - positionWidth - 8, y, positionWidth, h),
                              Qt::AlignLeft | Qt::AlignVCenter, position);

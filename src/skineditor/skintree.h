@@ -58,6 +58,14 @@ public:
     // The element's name as its row shows it: whole where it fits, else cut so that it
     // reads apart from every other name shown, whatever start or end they share.
     QString displayedName(const SkinElementSPtr &element) const;
+    // What the last paint drew of the element's name: the text and where it stands in the
+    // tree. Empty where its row was not painted since the names or the width changed.
+    struct PaintedName
+    {
+        QString text;
+        QRect rect;
+    };
+    PaintedName paintedName(const SkinElementSPtr &element) const;
     // The least width at which every name of the rows shown reads whole.
     int namesWidth() const { return m_namesWidth; }
     // The least width at which no two different names of the rows shown read the same.
@@ -126,6 +134,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // Another font measures every name anew.
+    void changeEvent(QEvent *event) override;
     // Files and library items dropped on a row go under that row's element.
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -147,6 +157,27 @@ private:
     {
         bool ancestorsVisible = true;
         bool ancestorLocked = false;
+    };
+    // What the widths of the names depend on, row by row: a click changes none of it.
+    struct RowKey
+    {
+        const SkinElement *element = nullptr;
+        QString id;
+        int level = 1;
+        bool warned = false;
+        bool operator==(const RowKey &other) const
+        {
+            return element == other.element && level == other.level && warned == other.warned && id == other.id;
+        }
+    };
+    // A row's name as cut for its room, while the names and the room stay.
+    struct ShownName
+    {
+        QString id;
+        int room = -1;
+        quint64 generation = 0;
+        QString text;
+        QRect painted;
     };
     struct CachedThumbnail
     {
@@ -185,11 +216,19 @@ private:
     // has there.
     int nameLeft(int level, int treeWidth) const;
     int nameRoom(const SkinModel2SPtr &model, const SkinElementSPtr &element, int level, int treeWidth) const;
+    int roomAt(int level, bool warned, int treeWidth) const;
+    // The row's name cut for its room, worked out again only when its id, its room or the
+    // names shown changed.
+    const ShownName &shownName(const SkinModel2SPtr &model, const SkinElementSPtr &element, int level) const;
     QString displayedName(const SkinModel2SPtr &model, const SkinElementSPtr &element, int level) const;
+    // The name's whole width in the tree's font.
+    int nameWidth(const QString &id) const;
+    // Takes in the rows shown; the names and their widths are worked out again only where
+    // an id, a level, a warning or the rows themselves changed.
     void updateNamesWidth(const SkinModel2SPtr &model, const QList<Row> &rows);
     // The least tree width at which each row's name has the room the width function gives it.
     template<class Width>
-    int leastWidthFor(const SkinModel2SPtr &model, const QList<Row> &rows, Width nameWidth) const;
+    int leastWidthFor(Width nameWidth) const;
     // Up or Down from the current element; false when the key has nothing to do.
     void selectAdjacentRow(const SkinModel2SPtr &model, bool down);
     void clickElementRow(const SkinModel2SPtr &model, const SkinElementSPtr &element, int level,
@@ -213,8 +252,12 @@ private:
     int m_deepestNameRoom = leastNameRoom;
     int m_namesWidth = 0;
     int m_distinctWidth = 0;
-    // The names of the rows shown, which every cut keeps apart.
+    // The names of the rows shown, which every cut keeps apart, the rows they were taken
+    // from, each name's whole width and each row's name as last cut.
     DistinctNames m_distinctNames;
+    QList<RowKey> m_rowKeys;
+    mutable QHash<QString, int> m_nameWidths;
+    mutable QHash<const SkinElement *, ShownName> m_shownNames;
     int m_rowHeight = 36;
     bool m_dragging = false;
     int m_dropPosition = DropAbove;

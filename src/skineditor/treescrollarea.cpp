@@ -22,6 +22,8 @@ TreeScrollArea::TreeScrollArea(const std::shared_ptr<BcSkinController> &controll
     // Drags below the tree arrive at the viewport, which hands them to this area.
     viewport()->setAcceptDrops(true);
     setBackgroundRole(QPalette::Window);
+    // The tree is as wide as the view: a row is never cut by the view's edge.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, &TreeScrollArea::showContextMenu);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TreeScrollArea::vertScrollPosChanged);
@@ -60,7 +62,7 @@ void TreeScrollArea::fitTree()
 {
     if (!skinTree)
         return;
-    skinTree->resize(std::max(viewport()->width(), skinTree->distinctWidth()), skinTree->contentHeight());
+    skinTree->resize(viewport()->width(), skinTree->contentHeight());
     skinTree->setViewportHeight(viewport()->height());
 }
 

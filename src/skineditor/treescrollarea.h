@@ -26,8 +26,9 @@ public:
     QMenu *createContextMenu(const QPoint &pos);
     // Wide enough for a nested row's id beside its position text.
     QSize sizeHint() const override;
-    // Gives the tree the viewport's width, or the least width that keeps its names apart
-    // when the viewport is narrower: the tree then scrolls sideways.
+    // Gives the tree the viewport's width: each row's name is cut for the room it has in
+    // view, and nothing lies beyond the view's right edge. The column keeps the tree at
+    // least as wide as its names need to read apart.
     void fitTree();
 
 signals:

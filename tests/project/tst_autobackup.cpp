@@ -4,6 +4,7 @@
 #include "project/bcautobackup.h"
 #include "testsupport/testsupport.h"
 
+#include <QLocale>
 #include <QtTest>
 
 namespace {
@@ -36,6 +37,8 @@ private slots:
     void failedCopyDeletesAndRecordsNothing();
     void defaultFolder();
     void windowsKeepTheirOwnRegistrations();
+    void offerSaysWhenTheFileIsNewer_data();
+    void offerSaysWhenTheFileIsNewer();
 };
 
 void TestAutoBackup::cleanup()
@@ -159,6 +162,43 @@ void TestAutoBackup::windowsKeepTheirOwnRegistrations()
              (QStringList{QStringLiteral("/work/first.tscr"), firstCopy}));
     removeAutoBackupRegistration(autoBackupRegistration(0));
     QVERIFY(!settings.contains(BcAppSettings::autoBackupProjects.key()));
+}
+
+void TestAutoBackup::offerSaysWhenTheFileIsNewer_data()
+{
+    QTest::addColumn<int>("documentAge");
+    QTest::addColumn<int>("backupAge");
+    QTest::addColumn<bool>("told");
+    // Ages in minutes; -1: the file is missing.
+    QTest::newRow("the file saved after the backup") << 10 << 60 << true;
+    QTest::newRow("the backup written after the save") << 60 << 10 << false;
+    QTest::newRow("both written in the same minute") << 10 << 10 << false;
+    QTest::newRow("the file is gone") << -1 << 60 << false;
+    QTest::newRow("the backup is gone") << 10 << -1 << false;
+}
+
+// The offer to restore a backup says so when the file it would replace is the newer one.
+void TestAutoBackup::offerSaysWhenTheFileIsNewer()
+{
+    QFETCH(int, documentAge);
+    QFETCH(int, backupAge);
+    QFETCH(bool, told);
+    QTemporaryDir dir;
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString document = dir.filePath(QStringLiteral("skin.bcsk"));
+    const QString backup = dir.filePath(QStringLiteral("skin-2026-01-01(00-00-00).bcsk"));
+    if (documentAge >= 0)
+        touchAt(document, now.addSecs(-60 * documentAge));
+    if (backupAge >= 0)
+        touchAt(backup, now.addSecs(-60 * backupAge));
+    const QString note = autoBackupOlderNote(document, backup);
+    QCOMPARE(!note.isEmpty(), told);
+    if (told) {
+        QVERIFY2(note.startsWith(QLatin1Char(' ')) && note.contains(QStringLiteral("older")), qPrintable(note));
+        QVERIFY2(note.contains(QLocale().toString(QFileInfo(document).lastModified(), QLocale::ShortFormat)),
+                 qPrintable(note));
+    }
+    QVERIFY(autoBackupOlderNote(QString(), backup).isEmpty());
 }
 
 TURNSCOPE_TEST(TestAutoBackup);

@@ -1063,6 +1063,30 @@ private slots:
         QVERIFY(!BcAppSettings::autoBackupSkin.isStored());
     }
 
+    // A save makes this window's last backup older than the skin's file: its record goes,
+    // so that no later start offers to go back to before the save; the next backup
+    // records itself again. The record of another window's backup stays.
+    void savingDropsTheRecordOfAnOlderBackup()
+    {
+        BcAppSettings::autoBackupFolder.setValue(m_dir->path());
+        const QString file = dialogSkin2Write(m_dir->filePath(QStringLiteral("saved.bcsk")));
+        DialogSkin2 window(nullptr, nullptr, false, false);
+        QVERIFY(window.openSkinFile(file, QString(), false));
+        dialogSkin2Edit(window);
+        window.autobackup();
+        QVERIFY(BcAppSettings::autoBackupSkin.isStored());
+        QVERIFY(window.saveFile());
+        QVERIFY(!BcAppSettings::autoBackupSkin.isStored());
+        window.autobackup();
+        QCOMPARE(BcAppSettings::autoBackupSkin.value().value(0), file);
+        const QStringList another{m_dir->filePath(QStringLiteral("other.bcsk")),
+                                  m_dir->filePath(QStringLiteral("skin-2026-01-01(00-00-00).bcsk"))};
+        BcAppSettings::autoBackupSkin.setValue(another);
+        dialogSkin2Edit(window);
+        QVERIFY(window.saveFile());
+        QCOMPARE(BcAppSettings::autoBackupSkin.value(), another);
+    }
+
     void saveAsNamesAndMarks()
     {
         DialogSkin2 window(nullptr, nullptr, false, false);

@@ -34,7 +34,10 @@
 #include "skineditor/dialogskin2.h"
 #include "skineditor/distinctnames.h"
 #include "skineditor/floatingdialog.h"
+#include "skineditor/logic/localfilestable.h"
 #include "skineditor/logic/variablestable.h"
+#include "skineditor/model/skineditortools.h"
+#include "common/bcfilelabeledit.h"
 #include "skineditor/model/skinelementproperty.h"
 #include "skineditor/skinproperties.h"
 #include "skineditor/skintree.h"
@@ -44,6 +47,7 @@
 #include "skineditortestscene.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
@@ -238,6 +242,75 @@ void columnsGrowTree(QRandomGenerator &random, const SkinModel2SPtr &model, cons
     }
 }
 
+// The tree's scroll area in the window.
+TreeScrollArea *columnsTreeArea(const DialogSkin2 &window)
+{
+    return window.treeContainer()->findChild<TreeScrollArea *>();
+}
+
+// What the view shows of each row's name as painted, the view scrolled up and down only
+// (never sideways) until every row was in view. A name that reaches beyond the view's
+// right edge, a row never painted or a view that scrolls sideways is a fault, told in fault.
+QHash<const SkinElement *, QString> columnsShownNames(TreeScrollArea *area, const QList<SkinElementSPtr> &rows,
+                                                      QString *fault)
+{
+    QHash<const SkinElement *, QString> shown;
+    SkinTree *tree = area->skinTree;
+    QWidget *viewport = area->viewport();
+    if (area->horizontalScrollBar()->isVisible() || tree->width() > viewport->width()) {
+        *fault = QStringLiteral("the view scrolls sideways: the tree is %1 px in a view of %2 px")
+                     .arg(tree->width())
+                     .arg(viewport->width());
+        return shown;
+    }
+    QScrollBar *vertical = area->verticalScrollBar();
+    for (int top = 0;; top += std::max(1, viewport->height() - tree->rowHeight())) {
+        vertical->setValue(std::min(top, vertical->maximum()));
+        viewport->grab();
+        for (const SkinElementSPtr &row : rows) {
+            const SkinTree::PaintedName painted = row ? tree->paintedName(row) : SkinTree::PaintedName();
+            if (painted.rect.isNull() || shown.contains(row.get()))
+                continue;
+            const QRect inView(tree->mapTo(viewport, painted.rect.topLeft()), painted.rect.size());
+            if (inView.bottom() < 0 || inView.top() >= viewport->height())
+                continue;
+            if (inView.left() < 0 || inView.right() >= viewport->width()) {
+                *fault = QStringLiteral("\"%1\" of \"%2\" reaches from %3 to %4 in a view of %5 px")
+                             .arg(painted.text, row->id())
+                             .arg(inView.left())
+                             .arg(inView.right())
+                             .arg(viewport->width());
+                return shown;
+            }
+            shown.insert(row.get(), painted.text);
+        }
+        if (vertical->value() >= vertical->maximum())
+            break;
+    }
+    for (const SkinElementSPtr &row : rows) {
+        if (!shown.contains(row.get())) {
+            *fault = QStringLiteral("the row of \"%1\" never showed its name").arg(row->id());
+            break;
+        }
+    }
+    vertical->setValue(0);
+    return shown;
+}
+
+// Two rows of different ids that read the same, if any.
+QString columnsSameReading(const QList<SkinElementSPtr> &rows, const QHash<const SkinElement *, QString> &shown)
+{
+    QHash<QString, QString> idOfText;
+    for (const SkinElementSPtr &row : rows) {
+        const QString text = shown.value(row.get());
+        const QString other = idOfText.value(text);
+        if (!other.isEmpty() && other != row->id())
+            return QStringLiteral("\"%1\" and \"%2\" both read \"%3\"").arg(other, row->id(), text);
+        idOfText.insert(text, row->id());
+    }
+    return QString();
+}
+
 } // namespace
 
 class TstSkinEditorColumns : public QObject
@@ -263,6 +336,12 @@ private slots:
     void everyBuiltInComponentReadsApart();
     void generatedNamesReadApartAtEveryWidth_data();
     void generatedNamesReadApartAtEveryWidth();
+    void namesChangedOneByOneCutAsIfNew_data();
+    void namesChangedOneByOneCutAsIfNew();
+    void builtInComponentTreesReadApartAsShown_data();
+    void builtInComponentTreesReadApartAsShown();
+    void treeTakesTheWidthItIsDraggedTo_data();
+    void treeTakesTheWidthItIsDraggedTo();
     void treeFollowsTheWindowAndTheUsersWidth();
     void draggedTreeWidthComesBack_data();
     void draggedTreeWidthComesBack();
@@ -276,6 +355,8 @@ private slots:
     void mixedFlagsShowMixed();
     void fileDialogsStartInAFolderThatExists_data();
     void fileDialogsStartInAFolderThatExists();
+    void fileDialogsStartWhereTheLastWasLeft_data();
+    void fileDialogsStartWhereTheLastWasLeft();
 };
 
 void TstSkinEditorColumns::cutNamesKeepWhatTellsThemApart_data()
@@ -413,8 +494,9 @@ void TstSkinEditorColumns::everyBuiltInComponentReadsApart()
         idOfText.insert(text, element->id());
     }
     QVERIFY(std::any_of(elements.cbegin(), elements.cend(), [](const SkinElementSPtr &e) { return e->treeDepth > 3; }));
-    // The canvas keeps its half.
-    QVERIFY(window.splitter()->widget(1)->width() >= size.width() / 2 - 10);
+    // The canvas keeps its half, where the names leave it that.
+    QVERIFY(window.splitter()->widget(1)->width() >= size.width() / 2 - 10
+            || window.treeContainer()->width() <= tree->distinctWidth() + SkinEditorColumns::treeAround + 10);
 }
 
 void TstSkinEditorColumns::generatedNamesReadApartAtEveryWidth_data()
@@ -430,9 +512,8 @@ void TstSkinEditorColumns::generatedNamesReadApartAtEveryWidth_data()
 }
 
 // Generated trees, each shown at every width the layout gives the tree at the screen size,
-// from its floor to what the properties column leaves: no two rows of different ids read
-// the same, and the tree is never narrower than the width that keeps them apart: below it
-// the tree scrolls sideways.
+// from the least that keeps its names apart to what the properties column leaves: no two
+// rows of different ids read the same, and the tree is as wide as its view.
 void TstSkinEditorColumns::generatedNamesReadApartAtEveryWidth()
 {
     QFETCH(QSize, screen);
@@ -447,7 +528,6 @@ void TstSkinEditorColumns::generatedNamesReadApartAtEveryWidth()
         columnsGrowTree(random, model, kind, nullptr, QString(), 3, used);
         auto controller = std::make_shared<BcSkinController>(model);
         TreeScrollArea area(controller);
-        area.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         auto *tree = new SkinTree(controller, model);
         area.skinTree = tree;
         area.setWidget(tree);
@@ -463,6 +543,10 @@ void TstSkinEditorColumns::generatedNamesReadApartAtEveryWidth()
         const QFontMetrics metrics = tree->fontMetrics();
         for (int width = SkinEditorColumns::treeFloor - SkinEditorColumns::treeAround; width <= widest; ++width) {
             area.resize(width, 400);
+            // The column never gives the tree less than the width that keeps its names apart.
+            if (tree->width() < tree->distinctWidth())
+                continue;
+            QCOMPARE(tree->width(), area.viewport()->width());
             QHash<QString, QString> idOfText;
             for (const SkinElementSPtr &element : std::as_const(elements)) {
                 const QString text = tree->displayedName(element);
@@ -473,9 +557,198 @@ void TstSkinEditorColumns::generatedNamesReadApartAtEveryWidth()
                                         .arg(other, element->id(), text)));
                 idOfText.insert(text, element->id());
             }
-            QVERIFY(tree->width() >= tree->distinctWidth());
         }
     }
+}
+
+void TstSkinEditorColumns::namesChangedOneByOneCutAsIfNew_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"shared start", "shared end", "differ in the middle", "many alike"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+// Names renamed, added, taken away, moved and doubled one change after another: each name
+// is cut, and needs the room, as it would among the same names taken in at once.
+void TstSkinEditorColumns::namesChangedOneByOneCutAsIfNew()
+{
+    QFETCH(QString, kind);
+    QRandomGenerator random(qHash(kind));
+    const auto someName = [&] {
+        if (kind == QLatin1String("many alike"))
+            return QStringLiteral("button_aaaa_%1_zzzz_label_1").arg(random.bounded(400), 4, 10, QLatin1Char('0'));
+        const QStringList ids = columnsSiblingIds(random, kind, QStringLiteral("button"));
+        return ids.at(random.bounded(int(ids.size())));
+    };
+    QStringList names;
+    for (int i = kind == QLatin1String("many alike") ? 300 : 12; i > 0; --i)
+        names << someName();
+    DistinctNames changing(names);
+    const QFontMetrics metrics(QApplication::font());
+    for (int step = 0; step < 40; ++step) {
+        const int at = random.bounded(int(names.size()));
+        switch (step % 5) {
+        case 0:
+            names[at] = someName();
+            break;
+        case 1:
+            names.insert(at, someName());
+            break;
+        case 2:
+            names.removeAt(at);
+            break;
+        case 3:
+            names.insert(at, names.at(random.bounded(int(names.size()))));
+            break;
+        default: {
+            const int length = std::min(int(names.size()) - at, random.bounded(1, 90));
+            std::reverse(names.begin() + at, names.begin() + at + length);
+            break;
+        }
+        }
+        changing.setNames(names);
+        const DistinctNames fresh(names);
+        for (const QString &name : std::as_const(names)) {
+            const int cutRoom = fresh.cutRoom(metrics, name);
+            QCOMPARE(changing.cutRoom(metrics, name), cutRoom);
+            QCOMPARE(changing.leastRoom(metrics, name), fresh.leastRoom(metrics, name));
+            for (int room : {cutRoom - 1, cutRoom, cutRoom + 20, 60})
+                QCOMPARE(changing.elided(metrics, name, room), fresh.elided(metrics, name, room));
+        }
+    }
+}
+
+void TstSkinEditorColumns::builtInComponentTreesReadApartAsShown_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("seed");
+    for (const QSize size : {QSize(1024, 700), QSize(1600, 1000)}) {
+        for (int seed = 1; seed <= 3; ++seed)
+            QTest::addRow("%dx%d, tree %d", size.width(), size.height(), seed) << size << seed;
+    }
+}
+
+// The default skin with every built-in component added side by side, then each inside
+// the one added before (twelve levels), then more of them at random places, every branch
+// open, no stored widths. As the window first shows it, and at every width the splitter
+// lets the tree have, the names the rows show in view (scrolled up and down only) all
+// read apart, and none reaches beyond the view's edge.
+void TstSkinEditorColumns::builtInComponentTreesReadApartAsShown()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, seed);
+    const QString root = columnsBuildRoot();
+    const QDir components(root + QStringLiteral("/skins/components"));
+    const QStringList files = components.entryList({QStringLiteral("*.bcskc")}, QDir::Files, QDir::Name);
+    if (root.isEmpty() || files.isEmpty() || !QFileInfo::exists(root + QStringLiteral("/skins/default.bcsk")))
+        QSKIP("build the target turnscope first: it writes the built-in skin and components");
+    QRandomGenerator random{quint32(seed)};
+    DialogSkin2 window(nullptr, nullptr, false, false);
+    QVERIFY(window.openSkinFile(root + QStringLiteral("/skins/default.bcsk"), QString(), false));
+    QVERIFY(columnsWindowShown(window, size));
+    const SkinModel2SPtr model = window.model();
+    const auto insert = [&](const QString &file, const SkinElementSPtr &parent) {
+        SkinWidget record;
+        record.filePath = components.absoluteFilePath(file);
+        window.componentLibrary()->insertWidgetIntoSkin(parent, &record, 0, 0);
+    };
+    for (const QString &file : files)
+        insert(file, nullptr);
+    SkinElementSPtr parent;
+    for (int level = 0; level < 12; ++level) {
+        insert(files.at((level + seed) % files.size()), parent);
+        parent = model->currentElement();
+    }
+    for (int extra = 0; extra < 8; ++extra) {
+        QList<SkinElementSPtr> all;
+        skinBreadthFirst(model->rootElement, [&](const SkinElementSPtr &element) { all.append(element); });
+        insert(files.at(random.bounded(int(files.size()))), all.at(random.bounded(int(all.size()))));
+    }
+    QList<SkinElementSPtr> rows;
+    skinBreadthFirst(model->rootElement, [&](const SkinElementSPtr &element) {
+        element->guiTreeOpen = true;
+        if (element != model->rootElement)
+            rows.append(element);
+    });
+    QVERIFY(std::any_of(rows.cbegin(), rows.cend(), [](const SkinElementSPtr &e) { return e->treeDepth >= 11; }));
+    emit model->changed();
+    columnsSettle();
+
+    TreeScrollArea *area = columnsTreeArea(window);
+    QVERIFY(area);
+    const auto check = [&](const QString &when) {
+        QString fault;
+        const QHash<const SkinElement *, QString> shown = columnsShownNames(area, rows, &fault);
+        if (fault.isEmpty())
+            fault = columnsSameReading(rows, shown);
+        return fault.isEmpty() ? QString()
+                               : when + QStringLiteral(" (tree %1 px, apart from %2 px): ")
+                                            .arg(area->skinTree->width())
+                                            .arg(area->skinTree->distinctWidth())
+                                     + fault;
+    };
+    QString fault = check(QStringLiteral("as first shown"));
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+
+    // The handle right of the tree, dragged as far left as it goes, then right step by step.
+    QSplitterHandle *handle = window.splitter()->handle(1);
+    const QPoint grip(handle->width() / 2, handle->height() / 2);
+    const auto dragBy = [&](int dx) {
+        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, grip);
+        QTest::mouseMove(handle, grip + QPoint(dx, 0));
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, grip + QPoint(dx, 0));
+        columnsSettle();
+    };
+    dragBy(-size.width());
+    int width = -1;
+    for (int step = 0; step < 100 && window.treeContainer()->width() != width; ++step) {
+        width = window.treeContainer()->width();
+        fault = check(QStringLiteral("a tree column of %1 px").arg(width));
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        dragBy(17);
+    }
+}
+
+void TstSkinEditorColumns::treeTakesTheWidthItIsDraggedTo_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("dragTo");
+    QTest::newRow("1024x700, towards 460 px") << QSize(1024, 700) << 460;
+    QTest::newRow("1024x700, towards the canvas's least width") << QSize(1024, 700) << 1024;
+    QTest::newRow("1600x1000, towards 900 px") << QSize(1600, 1000) << 900;
+}
+
+// The tree takes the width the user drags it to, taking from the canvas down to the
+// canvas's least width; the properties keep theirs.
+void TstSkinEditorColumns::treeTakesTheWidthItIsDraggedTo()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, dragTo);
+    DialogSkin2 window(nullptr, nullptr, false, false);
+    QVERIFY(columnsWindowShown(window, size));
+    QSplitter *splitter = window.splitter();
+    QWidget *canvas = splitter->widget(1);
+    const int properties = window.propertiesContainer()->width();
+    const int canvasLeast = std::max(canvas->minimumWidth(), canvas->minimumSizeHint().width());
+    for (int drag = 0; drag < 3; ++drag) {
+        QSplitterHandle *handle = splitter->handle(1);
+        const QPoint from(handle->width() / 2, handle->height() / 2);
+        const QPoint to = from + QPoint(dragTo - window.treeContainer()->width(), 0);
+        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(handle, to);
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, to);
+        columnsSettle();
+    }
+    const int tree = window.treeContainer()->width();
+    const QString widths = QStringLiteral("tree %1, canvas %2 (least %3), properties %4 (were %5)")
+                               .arg(tree)
+                               .arg(canvas->width())
+                               .arg(canvasLeast)
+                               .arg(window.propertiesContainer()->width())
+                               .arg(properties);
+    QVERIFY2(std::abs(tree - dragTo) <= 2 || std::abs(canvas->width() - canvasLeast) <= 2, qPrintable(widths));
+    QVERIFY2(tree >= std::min(dragTo, 400), qPrintable(widths));
+    QVERIFY2(std::abs(window.propertiesContainer()->width() - properties) <= 2, qPrintable(widths));
 }
 
 // The tree widens with the window while the user has not set its width; a width the user
@@ -883,6 +1156,92 @@ void TstSkinEditorColumns::fileDialogsStartInAFolderThatExists()
     // Skin files go by the one name the output dock's dialog gives them too.
     if (dialog != QLatin1String("tools"))
         QCOMPARE(seenFilters, QStringList{skinFileFilter()});
+}
+
+void TstSkinEditorColumns::fileDialogsStartWhereTheLastWasLeft_data()
+{
+    QTest::addColumn<QString>("dialog");
+    for (const char *dialog : {"image tool", "button tool", "svg tool", "lottie tool", "sound", "pdf file row",
+                               "change image row", "local files"})
+        QTest::newRow(dialog) << QString::fromLatin1(dialog);
+}
+
+// Whichever file dialog of the editor a file was last picked in, the next one, of the same
+// kind or another, starts in that file's folder.
+void TstSkinEditorColumns::fileDialogsStartWhereTheLastWasLeft()
+{
+    QFETCH(QString, dialog);
+    QTemporaryDir stored;
+    QTemporaryDir first;
+    QTemporaryDir second;
+    BcAppSettings::lastFolder.setValue(stored.path());
+    QString pickIn;
+    QStringList started;
+    auto runner = std::make_shared<BcFakeDialogRunner>();
+    runner->respond = [&](QDialog *shown) {
+        auto *files = qobject_cast<QFileDialog *>(shown);
+        if (!files)
+            return int(QDialog::Rejected);
+        started << files->directory().absolutePath();
+        const QString picked = QDir(pickIn).filePath(QStringLiteral("picked.") + (files->nameFilters().join(QLatin1Char(' ')).contains(QStringLiteral("pdf")) ? QStringLiteral("pdf") : QStringLiteral("png")));
+        QFile(picked).open(QIODevice::WriteOnly);
+        files->selectFile(picked);
+        return int(QDialog::Accepted);
+    };
+    BcDialogRunner::setCurrent(runner);
+    DialogSkin2 window(nullptr, nullptr, false, false);
+    QVERIFY(columnsWindowShown(window, QSize(1280, 800)));
+    const SkinModel2SPtr model = window.model();
+    const auto open = [&](const QString &kind) {
+        const auto tool = [&](SkinEditorTools::ElementTool t) { window.controller()->slotCreateElement(t, 10, 10, 0, 0, nullptr); };
+        const auto section = [&](const SkinElementSPtr &element, SkinProperties::Section s) {
+            columnsSelect(window, {element});
+            window.properties()->sectionHeader(s)->setOpen(true, true);
+            columnsSettle();
+            return window.properties()->sectionHeader(s)->body;
+        };
+        if (kind == QLatin1String("image tool"))
+            tool(SkinEditorTools::Image);
+        else if (kind == QLatin1String("button tool"))
+            tool(SkinEditorTools::Button);
+        else if (kind == QLatin1String("svg tool"))
+            tool(SkinEditorTools::Svg);
+        else if (kind == QLatin1String("lottie tool"))
+            tool(SkinEditorTools::Lottie);
+        else if (kind == QLatin1String("sound"))
+            window.controller()->slotAddSound();
+        else if (kind == QLatin1String("pdf file row"))
+            section(skinEditorTestElement<SkinElementPdf>(model, QStringLiteral("pdf")), SkinProperties::SectionPdf)
+                ->findChild<BcFileLabelEdit *>()
+                ->openButton->click();
+        else if (kind == QLatin1String("change image row")) {
+            QWidget *body = section(skinEditorTestElement<SkinElementImage>(model, QStringLiteral("image")),
+                                    SkinProperties::SectionImage);
+            for (QAbstractButton *button : body->findChildren<QAbstractButton *>()) {
+                if (button->text() == QLatin1String("Change...")) {
+                    button->click();
+                    break;
+                }
+            }
+        } else {
+            QWidget *body = section(skinEditorTestElement<SkinElementCode>(model, QStringLiteral("code")),
+                                    SkinProperties::SectionCode);
+            auto *table = body->findChild<LocalFilesTable *>();
+            QVERIFY(table);
+            table->slotUpdateEditTable();
+            // The add button at the right end of the line below the rows, the last line.
+            QTest::mouseClick(table, Qt::LeftButton, Qt::NoModifier,
+                              QPoint(table->width() - 8, table->height() - 12));
+        }
+    };
+    const QString other = dialog == QLatin1String("image tool") ? QStringLiteral("sound") : QStringLiteral("image tool");
+    pickIn = first.path();
+    open(other);
+    pickIn = second.path();
+    open(dialog);
+    open(other);
+    QCOMPARE(started, QStringList({QDir(stored.path()).absolutePath(), QDir(first.path()).absolutePath(),
+                                   QDir(second.path()).absolutePath()}));
 }
 
 TURNSCOPE_TEST(TstSkinEditorColumns);

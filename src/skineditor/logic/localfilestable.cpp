@@ -112,12 +112,16 @@ void LocalFilesTable::addRow(int row)
 {
     if (row < rowCount || !m_files)
         return;
-    QFileDialog dialog(this, tr("Choose Files"), BcDesktopSkinEditorWindow::startFolder(BcAppSettings::lastFolder.value()));
+    const QString folder = m_lastFolder ? *m_lastFolder : BcAppSettings::lastFolder.value();
+    QFileDialog dialog(this, tr("Choose Files"), BcDesktopSkinEditorWindow::startFolder(folder));
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setOptions(BcUiSettings::fileDialogOptions());
     if (BcDialogRunner::current()->run(&dialog) != QDialog::Accepted)
         return;
-    addFiles(dialog.selectedFiles());
+    const QStringList chosen = dialog.selectedFiles();
+    if (m_lastFolder && !chosen.isEmpty())
+        *m_lastFolder = QFileInfo(chosen.first()).absolutePath();
+    addFiles(chosen);
 }
 
 void LocalFilesTable::addFiles(const QStringList &paths)

@@ -22,6 +22,10 @@ public:
 
     // Points the table at another list (null: none); the caller then updates the table.
     void setFiles(QList<SkinLocalFileSPtr> *files) { m_files = files; }
+    // The folder the table's file dialog starts in and a chosen file moves, shared with the
+    // editor's other file dialogs; it outlives the table. Without one the dialog starts in
+    // the folder last stored in the settings.
+    void setLastFolder(QString *folder) { m_lastFolder = folder; }
     QList<SkinLocalFileSPtr> *files() const { return m_files; }
 
     // Whether name may become the name of the local file at row (-1: a new one): a plain
@@ -60,6 +64,7 @@ private:
     void warn(const QString &text);
 
     QList<SkinLocalFileSPtr> *m_files;
+    QString *m_lastFolder = nullptr;
     EditTableLineEdit *m_nameEdit = nullptr;
     int m_editRow = -1;
 };

@@ -224,6 +224,7 @@ void SkinCodeSection::createCodeSection()
     grid->addItem(new QSpacerItem(15, 15, QSizePolicy::Minimum, QSizePolicy::Minimum), 5, 0);
     grid->addWidget(new QLabel(SkinProperties::tr("Local Files:"), body), 6, 0, Qt::AlignTop);
     m_codeLocalFilesTable = new LocalFilesTable(nullptr, &panel());
+    m_codeLocalFilesTable->setLastFolder(&lastPath());
     m_codeLocalFilesTable->setObjectName(QStringLiteral("codeLocalFiles"));
     grid->addWidget(m_codeLocalFilesTable, 6, 1, 1, 2);
     if (controller) {
@@ -315,6 +316,7 @@ void SkinCodeSection::saveCode()
     if (answer != QDialog::Accepted || chosen.isEmpty() || chosen.first().isEmpty())
         return;
     const QString path = QDir::cleanPath(chosen.first());
+    lastPath() = QFileInfo(path).absolutePath();
     // The element only turns external once the whole file is on the disk.
     const QByteArray bytes = code->code.toUtf8();
     QString error;
