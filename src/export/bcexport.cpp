@@ -142,6 +142,16 @@ void BcExport::showErrors() const
     showErrorSummary(nullptr, m_errors);
 }
 
+void BcExport::outputPlaced() const
+{
+    if (!m_packageFile.isEmpty()) {
+        const BcBeneathPlace place = m_outputGate.placeOf(m_packageFile);
+        place.root().setMode(place.relative, 0644);
+    }
+    if (!m_pageFolder.isEmpty())
+        BcWebServerDialog::reloadPagesOf(m_pageFolder);
+}
+
 bool BcExport::readTemplateSource(const QString &source, const QDir &templateDir, QByteArray *bytes, QDateTime *modified)
 {
     const QString absolute = QFileInfo(source).isAbsolute() ? QDir::cleanPath(source)
@@ -157,6 +167,13 @@ bool BcExport::readTemplateSource(const QString &source, const QDir &templateDir
         addError(QCoreApplication::translate("Export", "The template may not read '%1': it lies outside the template and output folders.")
                      .arg(source));
         return false;
+    }
+    // A file this export writes (the skin and player scripts a package takes in) is read
+    // as it will be once the export is in place.
+    if (m_outputGate.readStaged(absolute, bytes)) {
+        if (modified)
+            *modified = QDateTime::currentDateTime();
+        return true;
     }
     QString why;
     if (!BcOutsideFile::read(absolute, BcOutsideFile::TemplateSource, bytes, &why)) {
@@ -223,9 +240,13 @@ int BcExport::runExport(const QString &templateSubFolder, QVariantMap values, Bc
             result = writeHeldOutput() ? writePackage(project, *document, sourceDir, progress) : PageNotWritable;
         } else {
             result = writeFolder(*document, pageFile, sourceDir);
-            // Pages of this output open in a browser show the new export.
-            if (result == Done)
-                BcWebServerDialog::reloadPagesOf(QFileInfo(pageFile).absolutePath());
+            // Pages of this output open in a browser show the new export, once it is in
+            // place: the export that staged it reloads them when it puts it there.
+            if (result == Done) {
+                m_pageFolder = QFileInfo(pageFile).absolutePath();
+                if (!m_outputGate.isStaging())
+                    outputPlaced();
+            }
         }
     } catch (const BcException &exception) {
         if (m_outputBudget.exceeded()) {
@@ -255,6 +276,8 @@ int BcExport::writePackage(const BcProjectSPtr &project, const HtmlTemplateDocum
         addError(heldError);
         return PackageFailed;
     }
+    // A package an export killed while it put its files in place is completed first.
+    m_outputGate.completeInterruptedCommit(QFileInfo(zipName).absolutePath());
     m_outputGate.setPart(QCoreApplication::translate("Export", "the package"));
     const QList<HtmlTemplateFileEntry> &files = document.files();
     // Members are named by their place in the package; two names of one place are one
@@ -376,13 +399,15 @@ int BcExport::writePackage(const BcProjectSPtr &project, const HtmlTemplateDocum
         zip.close();
         return ok && zip.getZipError() == ZIP_OK;
     };
-    if (!m_outputGate.write(zipName, writeMembers)) {
-        addError(QCoreApplication::translate("Export", "Cannot write to file '%1'").arg(zipName));
+    QString writeError;
+    if (!m_outputGate.write(zipName, writeMembers, &writeError)) {
+        addError(writeError.isEmpty() ? QCoreApplication::translate("Export", "Cannot write to file '%1'").arg(zipName) : writeError);
         removeFilesBesidePackage(zipName, files, templateDir);
         return PackageFailed;
     }
-    const BcBeneathPlace place = m_outputGate.placeOf(zipName);
-    place.root().setMode(place.relative, 0644);
+    m_packageFile = zipName;
+    if (!m_outputGate.isStaging())
+        outputPlaced();
     return Done;
 }
 
@@ -448,7 +473,10 @@ int BcExport::writeFolder(const HtmlTemplateDocument &document, const QString &p
     // The template's files, the files the output's writer held back (configuration and
     // scripts) and the page are staged, and all put in place together only when every one
     // of them was made: a failed export leaves those of the previous one as they were.
-    m_outputGate.beginStaging();
+    // An export that stages all its output already puts them in place with the rest.
+    const bool ownStaging = !m_outputGate.isStaging();
+    if (ownStaging)
+        m_outputGate.beginStaging();
     m_outputGate.setPart(templatePart);
     bool filesWritten = true;
     for (const HtmlTemplateFileEntry &entry : document.files()) {
@@ -490,18 +518,20 @@ int BcExport::writeFolder(const HtmlTemplateDocument &document, const QString &p
     }
     m_outputGate.setPart(writerPart());
     if (!filesWritten || !writeHeldOutput()) {
-        m_outputGate.discardStaged();
+        if (ownStaging)
+            m_outputGate.discardStaged();
         return PageNotWritable;
     }
     m_outputGate.setPart(pagePart);
     QString refusal;
     if (!m_outputGate.writeWhole(pageFile, document.pageText().toUtf8(), &refusal)) {
         addError(refusal.isEmpty() ? QCoreApplication::translate("Export", "Cannot write to file '%1'").arg(pageFile) : refusal);
-        m_outputGate.discardStaged();
+        if (ownStaging)
+            m_outputGate.discardStaged();
         return PageNotWritable;
     }
     QString commitError;
-    if (!m_outputGate.commitStaged(&commitError)) {
+    if (ownStaging && !m_outputGate.commitStaged(&commitError)) {
         addError(commitError);
         return PageNotWritable;
     }

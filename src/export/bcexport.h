@@ -90,6 +90,9 @@ protected:
     void addNote(const QString &message) { m_notes << message; }
     // Shows the collected errors once, at the end of an export.
     void showErrors() const;
+    // What follows once the export's files are in place: the package made readable by
+    // all, the pages of the output open in a browser reloaded to show the new export.
+    void outputPlaced() const;
     // Whether the gate lets the export write every one of files (empty names are
     // skipped); each refused file is added to the errors, naming it.
     bool mayWriteAll(const QStringList &files);
@@ -117,4 +120,7 @@ private:
     QStringList m_errors;
     QStringList m_notes;
     QStringList m_sourceFolders;
+    // The folder of the page and the package the last export wrote.
+    QString m_pageFolder;
+    QString m_packageFile;
 };

@@ -94,7 +94,7 @@ void BcHtmlObject::exportImages(BcProgressSPtr progress)
         else if (outputGate->isUsersFile(target))
             addWriteFailure(refusal);
         else
-            addWriteFailure(exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot write to file '%1'"), target));
+            addWriteFailure(withReason(exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot write to file '%1'"), target), refusal));
     }
     if (sub)
         sub->stop();

@@ -158,6 +158,9 @@ bool BcObjectExport::lockOutputFolders(const BcObjectProject &project)
             return false;
         }
         m_folderLocks->locks.push_back(std::move(lock));
+        // An export killed while it put its files in place is completed before this one
+        // looks at what is there.
+        outputGate().completeInterruptedCommit(folder);
     }
     return true;
 }
@@ -212,6 +215,10 @@ int BcObjectExport::exportHtml5(TscConfigObjectOutputItem *output, BcProgressSPt
                 progress->stop();
             return FinishedWithErrors;
         }
+        // Until the export has written everything, the previous output stays whole and
+        // served: every file is written beside its target and put in place at the end,
+        // and nothing is removed before.
+        outputGate().beginStaging();
         outputGate().setPart(writerPart());
         const int run = writer.run(progress);
         // What passed the budget is named first: the files refused after it follow from it.
@@ -243,14 +250,24 @@ int BcObjectExport::exportHtml5(TscConfigObjectOutputItem *output, BcProgressSPt
         // The template's files go first, then what the writer held back, then the page.
         result = runExport(QStringLiteral("html5"), templateValues, progress);
     }
-    if (result == Done && m_writer) {
-        // Tiles of the previous export this one no longer lists (a smaller grid, fewer
-        // levels) go, as far as the records prove them the export's own.
-        QStringList removeErrors;
-        if (const auto isStale = m_writer->staleTileTest())
-            outputGate().removeStale(isStale, &removeErrors);
-        for (const QString &error : std::as_const(removeErrors))
-            addError(error);
+    if (result == Done && errors().isEmpty()) {
+        QString commitError;
+        if (!outputGate().commitStaged(&commitError)) {
+            addError(commitError);
+        } else {
+            outputPlaced();
+            // Tiles of the previous export this one no longer lists (a smaller grid,
+            // fewer levels) go once the new ones are in place, as far as the records
+            // prove them the export's own.
+            QStringList removeErrors;
+            if (const auto isStale = m_writer ? m_writer->staleTileTest() : std::function<bool(const QString &)>())
+                outputGate().removeStale(isStale, &removeErrors);
+            for (const QString &error : std::as_const(removeErrors))
+                addError(error);
+        }
+    } else {
+        // A failed export leaves the previous output as it was: what it staged goes.
+        outputGate().discardStaged();
     }
     m_writer.reset();
     if (progress)

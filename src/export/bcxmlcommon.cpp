@@ -66,6 +66,11 @@ void BcXmlCommon::reportFileWritten(const QString &path)
     writtenFiles.addFile(path, QString());
 }
 
+QString BcXmlCommon::withReason(const QString &message, const QString &reason)
+{
+    return reason.isEmpty() ? message : message + QStringLiteral(" (") + reason + QLatin1Char(')');
+}
+
 void BcXmlCommon::addWriteFailure(const QString &message)
 {
     countWriteFailures(1);
@@ -227,6 +232,7 @@ QString BcXmlCommon::copyFile(const QString &source, const QString &targetName, 
     }
     QFile in;
     const bool opened = BcOutsideFile::openRegular(&in, source) == BcOutsideFile::Read;
+    QString why;
     const bool ok = opened && outputGate->write(target, [&](QIODevice *out) {
         qint64 copied = 0;
         while (!in.atEnd()) {
@@ -238,9 +244,10 @@ QString BcXmlCommon::copyFile(const QString &source, const QString &targetName, 
             copied += block.size();
         }
         return copied == sourceInfo.size();
-    });
+    }, &why);
     if (!ok) {
-        addWriteFailure(exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot copy file '%1' to '%2'"), source, target));
+        // The system's reason (a full disk) where the target could not be written.
+        addWriteFailure(withReason(exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot copy file '%1' to '%2'"), source, target), why));
         return target;
     }
     if (report)

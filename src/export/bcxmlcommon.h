@@ -48,6 +48,8 @@ public:
     // A file that could not be written or copied into the output. Told apart from other
     // problems: it leaves the output folder a mix of old and new files.
     void addWriteFailure(const QString &message);
+    // message followed by the reason the system gave (a full disk), where there is one.
+    static QString withReason(const QString &message, const QString &reason);
     // Failures whose messages were added already.
     void countWriteFailures(int count) { m_writeFailures += count; }
     int writeFailures() const { return m_writeFailures; }

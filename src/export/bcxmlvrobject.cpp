@@ -350,7 +350,7 @@ void BcXmlVrObject::writeHeldFiles()
             const BcOutputBudget *budget = outputGate->budget();
             addWriteFailure(budget && budget->exceeded()
                                 ? why
-                                : exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot write to file '%1'"), file.path));
+                                : withReason(exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot write to file '%1'"), file.path), why));
             m_keptPreviousOutput = true;
             if (ownStaging)
                 outputGate->discardStaged();
@@ -686,7 +686,8 @@ void BcXmlVrObject::reportMissingPhotos()
             continue;
         const char *text = info.exists() ? QT_TRANSLATE_NOOP("Export", "Source file '%1' is no regular file")
                                          : QT_TRANSLATE_NOOP("Export", "Source file '%1' not found");
-        addError(QCoreApplication::translate("Export", "%1 (column %2, row %3)")
+        // A failure like any file not written: what announces the output stays as it was.
+        addWriteFailure(QCoreApplication::translate("Export", "%1 (column %2, row %3)")
                      .arg(exportMessage(text, QDir::toNativeSeparators(source)))
                      .arg(cell->column() + 1)
                      .arg(cell->row() + 1));
@@ -963,7 +964,8 @@ void BcXmlVrObject::exportTiles(BcProgressSPtr progress, bool generateFiles)
             addWriteFailure(outputGate->isUsersFile(outcome.failedTile) ? outputGate->refusalOf(outcome.failedTile)
                             : !outcome.refusal.isEmpty()
                                 ? outcome.refusal
-                                : exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot write to file '%1'"), outcome.failedTile));
+                                : withReason(exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot write to file '%1'"), outcome.failedTile),
+                                             outcome.failure));
             continue;
         }
         if (!outcome.read) {

@@ -207,13 +207,14 @@ QByteArray ImageTiling::tileRecord(int imageNumber) const
         const QList<ImageTile> tiles = tileGrid(levels.at(level), tileSize, overlap);
         for (const ImageTile &tile : tiles) {
             const QString file = expand(variables, tileFilePattern, tile.x, tile.y);
-            const QFileInfo info(file);
-            if (!info.isFile()) {
+            // As the tile will be once the export's staged files are in place.
+            const qint64 size = outputGate->sizeAsWritten(file);
+            if (size < 0) {
                 qCDebug(lcExport).noquote() << "Tile missing: " << file;
                 return QByteArray();
             }
-            record += "tile=" + QByteArray::number(info.size()) + ' '
-                      + outputFolder.relativeFilePath(info.absoluteFilePath()).toUtf8() + '\n';
+            record += "tile=" + QByteArray::number(size) + ' '
+                      + outputFolder.relativeFilePath(QFileInfo(file).absoluteFilePath()).toUtf8() + '\n';
         }
     }
     return record;
@@ -621,7 +622,14 @@ private:
 
 bool ImageTiling::writeThroughGate(const QString &file, const std::function<bool(QIODevice *)> &write)
 {
-    return m_batch ? outputGate->writeInBatch(*m_batch, file, write) : outputGate->write(file, write);
+    QString error;
+    if (m_batch ? outputGate->writeInBatch(*m_batch, file, write, &error) : outputGate->write(file, write, &error))
+        return true;
+    // Why the first tile could not be written (a full disk) is named with it.
+    QMutexLocker lock(&m_transformMutex);
+    if (m_failedReason.isEmpty())
+        m_failedReason = error;
+    return false;
 }
 
 QString ImageTiling::linkRefusal(const QString &file) const
@@ -648,6 +656,7 @@ bool ImageTiling::cancelled(const BcProgressSPtr &progress) const
 bool ImageTiling::recordTiles(int imageNumber, const std::function<bool(bool &complete)> &make)
 {
     m_failedTile.clear();
+    m_failedReason.clear();
     m_recordHead.clear();
     // Tiles half rewritten belong to no source until all of them are written.
     const QString manifestFile = manifestPath(imageNumber);
@@ -668,8 +677,11 @@ bool ImageTiling::recordTiles(int imageNumber, const std::function<bool(bool &co
         m_batch = nullptr;
         // The tiles written so far replace the old ones, as a stopped export leaves them.
         QString failed;
-        if (!ownBatch.commit(nullptr, &failed) && m_failedTile.isEmpty())
+        QString why;
+        if (!ownBatch.commit(&why, &failed) && m_failedTile.isEmpty()) {
             m_failedTile = failed;
+            m_failedReason = why;
+        }
     }
     if (!made || !m_failedTile.isEmpty())
         return false;
@@ -680,7 +692,7 @@ bool ImageTiling::recordTiles(int imageNumber, const std::function<bool(bool &co
         return true;
     // Only tiles on the disk are recorded: a record never vouches for tiles a crash lost.
     const QByteArray record = recordOf(imageNumber, std::exchange(m_recordHead, {}));
-    if (!record.isEmpty() && !outputGate->writeWhole(manifestFile, record)) {
+    if (!record.isEmpty() && !outputGate->writeWhole(manifestFile, record, &m_failedReason)) {
         m_failedTile = manifestFile;
         return false;
     }
@@ -926,9 +938,10 @@ std::vector<TilePhotoOutcome> ImageTiling::makeTilesOfPhotos(const std::vector<T
     // that vouch for them are written, so no record names a tile the disk may not have.
     auto finish = [&] {
         QString failed;
+        QString why;
         ImageTiling tiling;
         setUp(tiling);
-        if (!tiles.commit(nullptr, &failed)) {
+        if (!tiles.commit(&why, &failed)) {
             // The tile is named with its own photo, whichever photo failed before it.
             size_t blamed = 0;
             while (blamed < photos.size() && !tiling.isTileOf(photos[blamed].imageNumber, failed))
@@ -938,8 +951,10 @@ std::vector<TilePhotoOutcome> ImageTiling::makeTilesOfPhotos(const std::vector<T
                                              [](const TilePhotoOutcome &outcome) { return outcome.failedTile.isEmpty(); })
                                 - outcomes.begin());
             }
-            if (blamed < outcomes.size())
+            if (blamed < outcomes.size()) {
                 outcomes[blamed].failedTile = failed;
+                outcomes[blamed].failure = why;
+            }
             return;
         }
         BcFileBatch records;
@@ -952,13 +967,16 @@ std::vector<TilePhotoOutcome> ImageTiling::makeTilesOfPhotos(const std::vector<T
                 continue;
             recordFiles[i] = tiling.manifestPath(photos[i].imageNumber);
             if (!tiling.outputGate->writeInBatch(records, recordFiles[i],
-                                                 [&record](QIODevice *device) { return device->write(record) == record.size(); }))
+                                                 [&record](QIODevice *device) { return device->write(record) == record.size(); },
+                                                 &outcomes[i].failure))
                 outcomes[i].failedTile = recordFiles[i];
         }
-        if (!records.commit(nullptr, &failed)) {
+        if (!records.commit(&why, &failed)) {
             const auto blamed = std::find(recordFiles.begin(), recordFiles.end(), failed);
-            if (blamed != recordFiles.end())
+            if (blamed != recordFiles.end()) {
                 outcomes[size_t(blamed - recordFiles.begin())].failedTile = failed;
+                outcomes[size_t(blamed - recordFiles.begin())].failure = why;
+            }
         }
     };
     // A photo whose work throws (an allocation that failed) stops the others; the
@@ -992,6 +1010,7 @@ std::vector<TilePhotoOutcome> ImageTiling::makeTilesOfPhotos(const std::vector<T
             }
         }
         outcome.failedTile = tiling.failedTile();
+        outcome.failure = tiling.m_failedReason;
         recordHeads[i] = tiling.m_recordHead;
     };
     auto work = [&] {

@@ -59,6 +59,8 @@ struct TilePhotoOutcome
     QDateTime fileTime;
     QString failedTile;
     QString refusal;
+    // Why failedTile could not be written, as the system said it (a full disk), naming it.
+    QString failure;
 };
 
 class ImageTiling
@@ -96,6 +98,8 @@ public:
     // no failure.
     bool makeTiles(BcImageSPtr image, BcProgressSPtr levelProgress, BcProgressSPtr tileProgress, int imageNumber);
     QString failedTile() const { return m_failedTile; }
+    // Why it could not be written, naming it; empty when no reason is known.
+    QString failureReason() const { return m_failedReason; }
     // The message that names the link below the output folder that kept file from being
     // written; empty when no link stands on its way.
     QString linkRefusal(const QString &file) const;
@@ -190,6 +194,7 @@ private:
     void *outputProfile = nullptr;
     void *transform = nullptr;
     QString m_failedTile;
+    QString m_failedReason;
     QMutex m_transformMutex;
     // Where the tiles go; they reach the disk when it is committed (by recordTiles for a
     // photo of its own, by the batch for many photos).

@@ -57,6 +57,8 @@ private slots:
         const QString settings = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/BrambleCrestSoftware/Turnscope.conf");
         if (!QFileInfo::exists(settings))
             writeText(settings, "[General]\n");
+        // The data folder is there as it is for any user who exported once.
+        QVERIFY(QDir().mkpath(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/BrambleCrestSoftware")));
         const QString project = tmp.filePath(QStringLiteral("project"));
         writeText(project + QStringLiteral("/.env"), "TOKEN=1");
         writeText(project + QStringLiteral("/output/assets/old.txt"), "old");
@@ -141,7 +143,8 @@ private slots:
         QCOMPARE(exporter.exportOutput(firstOutput(loaded), BcProgressSPtr()), int(BcExport::FinishedWithErrors));
         QVERIFY2(exporter.errors().join(QLatin1Char('\n')).contains(QStringLiteral("key.txt")),
                  qPrintable(exporter.errors().join(QLatin1Char('\n'))));
-        QCOMPARE(filesBelow(project + QStringLiteral("/output/assets")), QStringList{QStringLiteral("docs/readme.txt")});
+        // The export failed: nothing of it is put in place, the key nowhere.
+        QCOMPARE(filesBelow(project + QStringLiteral("/output")), QStringList());
     }
 };
 

@@ -231,10 +231,11 @@ void TestOutputHold::noTwoPartsOfAnExportWriteOneFile()
     const QString path = QDir::toNativeSeparators(tmp.path() + QLatin1Char('/') + claimed);
     QVERIFY2(text.contains(QStringLiteral("Refused to write '%1'").arg(path)) && text.contains(QStringLiteral("the same export writes it")),
              qPrintable(text));
-    // The file is its first writer's: a tile stays a picture, a script stays a script.
+    // The file is its first writer's: a tile stays a picture (or, the export having
+    // failed, is not put there at all), a script stays a script.
     const QByteArray bytes = TestSupport::fileBytes(tmp.path() + QLatin1Char('/') + claimed);
     if (claimed.endsWith(QLatin1String(".jpg")))
-        QVERIFY(bytes.startsWith("\xff\xd8"));
+        QVERIFY(bytes.isEmpty() || bytes.startsWith("\xff\xd8"));
     else
         QVERIFY(bytes != "other" && bytes != "alert(1)" && !bytes.startsWith("page"));
 }

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <climits>
 
 #include <sys/stat.h>
@@ -42,6 +43,7 @@ bool tooLongForTheSystem(const QString &path)
 
 QMutex hookMutex;
 std::function<void(const QString &, bool)> stepHook;
+std::function<int(const QString &)> writeFault;
 
 } // namespace bcoutputgate
 
@@ -49,6 +51,28 @@ void BcOutputGate::setStepHook(std::function<void(const QString &, bool)> hook)
 {
     const QMutexLocker lock(&bcoutputgate::hookMutex);
     bcoutputgate::stepHook = std::move(hook);
+}
+
+void BcOutputGate::setWriteFault(std::function<int(const QString &)> fault)
+{
+    const QMutexLocker lock(&bcoutputgate::hookMutex);
+    bcoutputgate::writeFault = std::move(fault);
+}
+
+std::function<bool(QIODevice *)> BcOutputGate::faultable(const QString &path, const std::function<bool(QIODevice *)> &writer)
+{
+    int code = 0;
+    {
+        const QMutexLocker lock(&bcoutputgate::hookMutex);
+        if (bcoutputgate::writeFault)
+            code = bcoutputgate::writeFault(bcoutputgate::cleanAbsolute(path));
+    }
+    if (code == 0)
+        return writer;
+    return [code](QIODevice *) {
+        errno = code;
+        return false;
+    };
 }
 
 void BcOutputGate::step(const QString &path, bool removes)
@@ -395,6 +419,19 @@ bool BcOutputGate::remove(const QString &path, QString *error)
                          .arg(QDir::toNativeSeparators(clean));
         return false;
     }
+    {
+        // A staged export removes nothing before its new files are in place.
+        const QMutexLocker lock(&m_mutex);
+        if (m_staged) {
+            m_stagedRemovals << clean;
+            return true;
+        }
+    }
+    return removeNow(clean, error);
+}
+
+bool BcOutputGate::removeNow(const QString &clean, QString *error)
+{
     const BcBeneathPlace place = placeOf(clean);
     if (!place.held.isOpen() && !m_unrecorded) {
         const QMutexLocker lock(&m_mutex);
@@ -444,24 +481,48 @@ QStringList BcOutputGate::removeStale(const std::function<bool(const QString &)>
 void BcOutputGate::beginStaging()
 {
     const QMutexLocker lock(&m_mutex);
-    if (!m_unrecorded && !m_staged)
+    if (!m_unrecorded && !m_staged) {
         m_staged = std::make_unique<BcFileBatch>();
+        // The journals of the commit stay until the records name what it placed.
+        m_staged->keepJournals();
+    }
 }
 
 bool BcOutputGate::commitStaged(QString *error)
 {
     std::unique_ptr<BcFileBatch> staged;
     QSet<QString> written;
+    QStringList removals;
     {
         const QMutexLocker lock(&m_mutex);
         staged = std::move(m_staged);
         written = std::exchange(m_stagedWritten, {});
+        removals = std::exchange(m_stagedRemovals, {});
     }
     if (!staged)
         return true;
-    const bool committed = staged->commit(error);
-    const QMutexLocker lock(&m_mutex);
-    m_written.unite(written);
+    QString failed;
+    QString why;
+    bool committed = staged->commit(&why, &failed);
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_written.unite(written);
+        if (m_committed)
+            m_committed->removeJournals();
+        m_committed = std::move(staged);
+    }
+    if (!committed && error)
+        *error = why;
+    // What waited to be removed goes now, unless the export wrote it again since.
+    for (const QString &path : std::as_const(removals)) {
+        {
+            const QMutexLocker lock(&m_mutex);
+            if (m_written.contains(path))
+                continue;
+        }
+        if (!isUsersFile(path))
+            removeNow(path, nullptr);
+    }
     return committed;
 }
 
@@ -472,8 +533,56 @@ void BcOutputGate::discardStaged()
     staged = std::move(m_staged);
     m_claims->release(m_stagedWritten);
     m_stagedWritten.clear();
+    m_stagedRemovals.clear();
     if (staged)
         staged->discard();
+}
+
+bool BcOutputGate::readStaged(const QString &path, QByteArray *bytes) const
+{
+    const BcFileBatch *staged = stagedBatch();
+    const BcBeneathPlace place = staged ? staged->pendingPlace(bcoutputgate::cleanAbsolute(path)) : BcBeneathPlace();
+    if (place.relative.isEmpty())
+        return false;
+    BcBeneathFile file;
+    if (place.root().openRead(place.relative, &file) != BcBeneathFolder::Done)
+        return false;
+    *bytes = file.readAll();
+    return file.error() == QFileDevice::NoError;
+}
+
+qint64 BcOutputGate::sizeAsWritten(const QString &path) const
+{
+    const QString clean = bcoutputgate::cleanAbsolute(path);
+    BcBeneathPlace place;
+    if (const BcFileBatch *staged = stagedBatch())
+        place = staged->pendingPlace(clean);
+    if (place.relative.isEmpty())
+        place = placeOf(clean);
+    struct stat status {};
+    const BcBeneathFolder root = place.root();
+    if (!root.statBelow(place.relative, &status) || !S_ISREG(status.st_mode))
+        return -1;
+    return qint64(status.st_size);
+}
+
+void BcOutputGate::completeInterruptedCommit(const QString &folder)
+{
+    if (m_unrecorded)
+        return;
+    const QString clean = bcoutputgate::cleanAbsolute(folder);
+    BcBeneathFolder held;
+    {
+        const QMutexLocker lock(&m_mutex);
+        const auto found = m_held.constFind(clean);
+        if (found == m_held.cend() || !found->folder.isOpen())
+            return;
+        held = found->folder;
+    }
+    const QStringList placed = BcFileBatch::completeInterrupted(held);
+    const QMutexLocker lock(&m_mutex);
+    for (const QString &relative : placed)
+        m_written.insert(clean + QLatin1Char('/') + relative);
 }
 
 bool BcOutputGate::guarded(const QString &path, QString *error, const std::function<bool()> &write,
@@ -510,7 +619,8 @@ bool BcOutputGate::write(const QString &path, const std::function<bool(QIODevice
     if (BcFileBatch *staged = stagedBatch())
         return writeInBatch(*staged, path, writer, error);
     return guarded(path, error, [&] {
-        return writeFileSafely(placeOf(path), BcOutputBudget::metered(m_budget, BcOutputBudget::fileNamed(path), writer), error);
+        return writeFileSafely(placeOf(path),
+                               BcOutputBudget::metered(m_budget, BcOutputBudget::fileNamed(path), faultable(path, writer)), error);
     });
 }
 
@@ -540,7 +650,9 @@ bool BcOutputGate::writeWhole(const QString &path, const QByteArray &bytes, QStr
         path, error,
         [&] {
             return (!m_budget || m_budget->chargeBytes(bytes.size(), BcOutputBudget::fileNamed(path)))
-                   && writeFileWhole(placeOf(path), bytes, error);
+                   && writeFileSafely(placeOf(path),
+                                      faultable(path, [&bytes](QIODevice *device) { return device->write(bytes) == bytes.size(); }),
+                                      error);
         },
         exportFileDigest(bytes));
 }
@@ -548,8 +660,22 @@ bool BcOutputGate::writeWhole(const QString &path, const QByteArray &bytes, QStr
 bool BcOutputGate::writeInBatch(BcFileBatch &batch, const QString &path, const std::function<bool(QIODevice *)> &writer,
                                 QString *error)
 {
+    // A staged export holds every write, a batch's too, until it has written everything.
+    BcFileBatch *staged = stagedBatch();
+    BcFileBatch &into = staged ? *staged : batch;
     return guarded(path, error, [&] {
-        return batch.write(placeOf(path), BcOutputBudget::metered(m_budget, BcOutputBudget::fileNamed(path), writer), error);
+        // A folder in the target's place would stop the file only when it is put in place,
+        // after others: it stops the export now, while nothing is placed.
+        const BcBeneathPlace place = placeOf(path);
+        struct stat status {};
+        if (staged && place.root().statBelow(place.relative, &status) && S_ISDIR(status.st_mode)) {
+            if (error)
+                *error = QCoreApplication::translate("Export", "Cannot replace '%1': a folder stands in its place")
+                             .arg(QDir::toNativeSeparators(place.path()));
+            return false;
+        }
+        return into.write(placeOf(path), BcOutputBudget::metered(m_budget, BcOutputBudget::fileNamed(path), faultable(path, writer)),
+                          error);
     });
 }
 
@@ -678,5 +804,13 @@ bool BcOutputGate::writeRecords(QString *error)
         const QMutexLocker lock(&m_mutex);
         m_records.remove(it.key());
     }
+    // The records name what the last commit placed: its journals have served.
+    std::unique_ptr<BcFileBatch> committed;
+    {
+        const QMutexLocker lock(&m_mutex);
+        committed = std::move(m_committed);
+    }
+    if (committed && ok)
+        committed->removeJournals();
     return ok;
 }

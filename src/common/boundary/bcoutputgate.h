@@ -112,13 +112,29 @@ public:
     // this export did not write and that isStale picks; the paths removed.
     QStringList removeStale(const std::function<bool(const QString &path)> &isStale, QStringList *errors = nullptr);
 
-    // While staging, writes fill temporary files beside their targets; commitStaged puts
-    // them all in place, discardStaged drops them with the targets untouched. How a failed
-    // export leaves the page, configuration and scripts of the previous one whole.
+    // While staging, every write fills a temporary file beside its target, beneath the
+    // held output folder (a batch's writes too), and every removal waits; commitStaged
+    // puts them all in place and then removes what waited, discardStaged drops them with
+    // the targets untouched. How a failed export leaves the previous output whole, byte
+    // for byte, and still served: it is replaced only by an export that wrote everything.
     void beginStaging();
     bool isStaging() const { return stagedBatch() != nullptr; }
     bool commitStaged(QString *error = nullptr);
     void discardStaged();
+    // The bytes staged for path, which it will hold once they are in place; false when
+    // none are (the file itself holds what it will).
+    bool readStaged(const QString &path, QByteArray *bytes) const;
+    // The size path will have then; -1 when it is no regular file.
+    qint64 sizeAsWritten(const QString &path) const;
+    // Completes what an export killed while it put its staged files in place left beneath
+    // the held output folder (see BcFileBatch::completeInterrupted): the files placed are
+    // that export's own, and are recorded with this one's. Called while the folder is
+    // locked for this export, before anything is written there.
+    void completeInterruptedCommit(const QString &folder);
+
+    // For tests: called with the path of every file the gate is about to write; a
+    // system error code (ENOSPC) makes that write fail as the system would, 0 lets it be.
+    static void setWriteFault(std::function<int(const QString &path)> fault);
 
     // What the export may write: every write through the gate is counted against it
     // (see bcoutputbudget.h). None for an unrecorded gate.
@@ -179,6 +195,10 @@ private:
     const QHash<QString, BcExportRecordEntry> &recordLocked(const QString &folder) const;
 
     static void step(const QString &path, bool removes = false);
+    // writer, failing as the write fault (setWriteFault) says for path.
+    static std::function<bool(QIODevice *)> faultable(const QString &path, const std::function<bool(QIODevice *)> &writer);
+    // Removes path beneath its output folder now.
+    bool removeNow(const QString &clean, QString *error);
 
     mutable QMutex m_mutex;
     bool m_unrecorded = false;
@@ -197,6 +217,10 @@ private:
     std::shared_ptr<BcOutputClaims> m_claims = std::make_shared<BcOutputClaims>();
     std::unique_ptr<BcFileBatch> m_staged;
     QSet<QString> m_stagedWritten;
+    // Removals that wait for the staged writes, in order.
+    QStringList m_stagedRemovals;
+    // The batch last committed, whose journals stay until the records are written.
+    std::unique_ptr<BcFileBatch> m_committed;
     // The entries each record lists, read once per folder.
     mutable QHash<QString, QHash<QString, BcExportRecordEntry>> m_records;
     // Files whose identity moved, read once for their digest while they stay as read.

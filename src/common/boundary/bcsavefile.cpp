@@ -1,5 +1,7 @@
 #include "common/boundary/bcsavefile.h"
 
+#include "common/boundary/bcexportrecord.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -62,6 +64,36 @@ QString temporaryPrefix(const QString &name)
     return QLatin1Char('.') + name + QLatin1Char('.');
 }
 
+// The files of a batch wait under a name no output may take (it begins as the export's
+// record does), so that what a killed batch left can be told from any file of the user's.
+QString stagedPrefix()
+{
+    return exportRecordFileName() + QStringLiteral(".staged.");
+}
+
+bool isStagedName(const QString &name)
+{
+    constexpr int randomPart = 6;
+    const QString prefix = stagedPrefix();
+    if (name.size() != prefix.size() + randomPart || !name.startsWith(prefix))
+        return false;
+    return std::all_of(name.cbegin() + prefix.size(), name.cend(),
+                       [](QChar c) { return c.unicode() <= 127 && c.isLetterOrNumber(); });
+}
+
+// Removes the files a killed batch left in folder; the number removed.
+int removeStaged(const BcBeneathFolder &folder)
+{
+    QStringList files;
+    folder.list(nullptr, &files);
+    int removed = 0;
+    for (const QString &name : std::as_const(files)) {
+        if (isStagedName(name) && folder.remove(name))
+            ++removed;
+    }
+    return removed;
+}
+
 // Whether name is one temporaryPrefix makes (with its random part) for a target ending in
 // one of suffixes.
 bool isTemporaryName(const QString &name, const QStringList &suffixes)
@@ -117,11 +149,11 @@ enum class Filled { Failed, SameAsTarget, New };
 // Makes a temporary file beside name in folder and fills it through writer: Failed, with
 // the reason, unless every byte reached the file; SameAsTarget when the target holds
 // those bytes already. The temporary file is removed unless New.
-Filled fill(QFile &temp, QString *tempName, const BcBeneathFolder &folder, const QString &name, const QString &fileName,
-            const std::function<bool(QIODevice *)> &writer, QString *error)
+Filled fill(QFile &temp, QString *tempName, const BcBeneathFolder &folder, const QString &prefix, const QString &name,
+            const QString &fileName, const std::function<bool(QIODevice *)> &writer, QString *error)
 {
     QString reason;
-    if (!folder.createUnique(temporaryPrefix(name), &temp, tempName, &reason)) {
+    if (!folder.createUnique(prefix, &temp, tempName, &reason)) {
         fail(error, QStringLiteral("Cannot create a file in %1: %2").arg(folder.path(), reason));
         return Filled::Failed;
     }
@@ -186,7 +218,8 @@ bool writeBeneath(const BcBeneathFolder &root, const BcBeneathPlace &place, cons
     const QString fileName = place.path();
     QFile temp;
     QString tempName;
-    if (const auto filled = fill(temp, &tempName, folder, name, fileName, writer, error); filled != Filled::New)
+    if (const auto filled = fill(temp, &tempName, folder, temporaryPrefix(name), name, fileName, writer, error);
+        filled != Filled::New)
         return filled == Filled::SameAsTarget;
     if (!syncFile(temp)) {
         const int code = errno;
@@ -261,15 +294,63 @@ bool BcFileBatch::write(const BcBeneathPlace &place, const std::function<bool(QI
     const BcBeneathFolder folder = folderOf(root, place, &pending.name, &pending.folder, error);
     if (!folder.isOpen())
         return false;
+    {
+        // What a killed batch left in the folder goes before this one writes there; a
+        // journal in the root still needs its files, and keeps them.
+        const QMutexLocker lock(&m_mutex);
+        const QString key = root.path() + QLatin1Char('\n') + pending.folder;
+        if (!m_swept.contains(key)) {
+            m_swept.insert(key);
+            struct stat journal {};
+            if (!root.entry(journalName(), &journal))
+                removeStaged(folder);
+        }
+    }
     QFile temp;
-    if (const auto filled = fill(temp, &pending.temporary, folder, pending.name, pending.target, writer, error);
-        filled != Filled::New)
+    const auto filled = fill(temp, &pending.temporary, folder, stagedPrefix(), pending.name, pending.target, writer, error);
+    if (filled == Filled::SameAsTarget) {
+        // The target keeps its bytes: a file written for it earlier in the batch goes.
+        std::vector<Pending> earlier;
+        {
+            const QMutexLocker lock(&m_mutex);
+            if (!m_latest.remove(pending.target))
+                return true;
+            const auto from = std::stable_partition(m_pending.begin(), m_pending.end(), [&pending](const Pending &file) {
+                return file.target != pending.target;
+            });
+            earlier.assign(std::make_move_iterator(from), std::make_move_iterator(m_pending.end()));
+            m_pending.erase(from, m_pending.end());
+        }
+        removeTemporaries(earlier);
+    }
+    if (filled != Filled::New)
         return filled == Filled::SameAsTarget;
     keep(temp, folder, pending.name);
+    struct stat status {};
+    if (folder.entry(pending.temporary, &status)) {
+        pending.device = quint64(status.st_dev);
+        pending.inode = quint64(status.st_ino);
+        pending.size = qint64(status.st_size);
+    }
     const QMutexLocker lock(&m_mutex);
-    pending.order = m_pending.size();
+    pending.order = m_written++;
+    m_latest.insert(pending.target, BcBeneathPlace{root.path(),
+                                                   pending.folder.isEmpty() ? pending.temporary
+                                                                            : pending.folder + QLatin1Char('/') + pending.temporary,
+                                                   root});
     m_pending.push_back(std::move(pending));
     return true;
+}
+
+BcBeneathPlace BcFileBatch::pendingPlace(const QString &target) const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_latest.value(target);
+}
+
+QString BcFileBatch::journalName()
+{
+    return exportRecordFileName() + QStringLiteral(".commit");
 }
 
 void BcFileBatch::removeTemporaries(const std::vector<Pending> &pending)
@@ -285,6 +366,7 @@ bool BcFileBatch::commit(QString *error, QString *failedFile)
     {
         const QMutexLocker lock(&m_mutex);
         pending.swap(m_pending);
+        m_latest.clear();
     }
     if (pending.empty())
         return true;
@@ -303,6 +385,33 @@ bool BcFileBatch::commit(QString *error, QString *failedFile)
             return fail(error, QStringLiteral("Cannot write %1: %2").arg(pending.front().target, reason));
         }
         synced.push_back(device);
+    }
+    // The journal of each root reaches the disk before any name is replaced there.
+    std::vector<BcBeneathFolder> journaled;
+    {
+        QHash<QString, QByteArray> journals;
+        QHash<QString, BcBeneathFolder> roots;
+        for (const Pending &file : pending) {
+            const QString below = file.folder.isEmpty() ? QString() : file.folder + QLatin1Char('/');
+            journals[file.root.path()] += (below + file.temporary).toUtf8().toPercentEncoding("/") + ' '
+                                          + (below + file.name).toUtf8().toPercentEncoding("/") + ' '
+                                          + QByteArray::number(file.device) + ' ' + QByteArray::number(file.inode) + ' '
+                                          + QByteArray::number(file.size) + '\n';
+            roots.insert(file.root.path(), file.root);
+        }
+        for (auto it = journals.cbegin(); it != journals.cend(); ++it) {
+            const BcBeneathFolder &root = roots[it.key()];
+            QString reason;
+            if (!writeFileWhole(BcBeneathPlace{root.path(), journalName(), root}, it.value(), &reason)) {
+                removeTemporaries(pending);
+                for (const BcBeneathFolder &written : journaled)
+                    written.remove(journalName());
+                if (failedFile)
+                    *failedFile = pending.front().target;
+                return fail(error, reason);
+            }
+            journaled.push_back(root);
+        }
     }
     // Placed folder by folder, each opened once beneath its root again; the first file
     // (in the order written) that could not be placed is named.
@@ -337,6 +446,13 @@ bool BcFileBatch::commit(QString *error, QString *failedFile)
         folder.sync();
         at = end;
     }
+    if (m_keepJournals) {
+        const QMutexLocker lock(&m_mutex);
+        m_journaled.append(QList<BcBeneathFolder>(journaled.begin(), journaled.end()));
+    } else {
+        for (const BcBeneathFolder &root : journaled)
+            root.remove(journalName());
+    }
     if (!firstFailed)
         return true;
     if (error)
@@ -346,12 +462,81 @@ bool BcFileBatch::commit(QString *error, QString *failedFile)
     return false;
 }
 
+void BcFileBatch::removeJournals()
+{
+    QList<BcBeneathFolder> journaled;
+    {
+        const QMutexLocker lock(&m_mutex);
+        journaled.swap(m_journaled);
+    }
+    for (const BcBeneathFolder &root : std::as_const(journaled)) {
+        root.remove(journalName());
+        root.sync();
+    }
+}
+
+QStringList BcFileBatch::completeInterrupted(const BcBeneathFolder &root)
+{
+    QStringList placed;
+    BcBeneathFile file;
+    // A journal names a few hundred bytes a file: one larger than any output could need is
+    // none of a batch's, and is not read.
+    constexpr qint64 journalLimit = qint64(512) << 20;
+    if (!root.isOpen() || root.openRead(journalName(), &file) != BcBeneathFolder::Done || file.size() > journalLimit)
+        return placed;
+    const QList<QByteArray> lines = file.read(journalLimit).split('\n');
+    file.close();
+    QSet<QString> touched;
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() != 5)
+            continue;
+        QStringList temporary = BcBeneathFolder::parts(QString::fromUtf8(QByteArray::fromPercentEncoding(fields.at(0))));
+        QStringList target = BcBeneathFolder::parts(QString::fromUtf8(QByteArray::fromPercentEncoding(fields.at(1))));
+        bool ok[3] = {};
+        const quint64 device = fields.at(2).toULongLong(&ok[0]);
+        const quint64 inode = fields.at(3).toULongLong(&ok[1]);
+        const qint64 size = fields.at(4).toLongLong(&ok[2]);
+        // Only a file of the batch's own naming, beside its target, is ever placed.
+        if (!ok[0] || !ok[1] || !ok[2] || temporary.isEmpty() || target.isEmpty()
+            || !bcsavefile::isStagedName(temporary.last()) || temporary.mid(0, temporary.size() - 1) != target.mid(0, target.size() - 1))
+            continue;
+        const QString name = target.takeLast();
+        const QString below = target.join(QLatin1Char('/'));
+        const BcBeneathFolder folder = below.isEmpty() ? root : root.folder(below);
+        if (!folder.isOpen())
+            continue;
+        const auto same = [&](const struct stat &status) {
+            return S_ISREG(status.st_mode) && quint64(status.st_dev) == device && quint64(status.st_ino) == inode
+                   && qint64(status.st_size) == size;
+        };
+        struct stat status {};
+        bool there = false;
+        if (folder.entry(temporary.last(), &status) && same(status))
+            there = folder.rename(temporary.last(), name);
+        else
+            there = folder.entry(name, &status) && same(status);
+        if (there)
+            placed << (below.isEmpty() ? name : below + QLatin1Char('/') + name);
+        touched.insert(below);
+    }
+    for (const QString &below : std::as_const(touched)) {
+        const BcBeneathFolder folder = below.isEmpty() ? root : root.folder(below);
+        if (folder.isOpen())
+            folder.sync();
+    }
+    root.remove(journalName());
+    root.sync();
+    return placed;
+}
+
 void BcFileBatch::discard()
 {
     std::vector<Pending> pending;
     {
         const QMutexLocker lock(&m_mutex);
         pending.swap(m_pending);
+        m_latest.clear();
     }
     removeTemporaries(pending);
 }

@@ -36,6 +36,9 @@ private slots:
     void batchPlacesFilesOnlyWhenCommitted();
     void batchNamesWhatCouldNotBePlaced();
     void batchWrittenFromManyThreads();
+    void anInterruptedCommitIsCompletedNotMixed();
+    void aBatchClearsWhatAKilledBatchLeft_data();
+    void aBatchClearsWhatAKilledBatchLeft();
 };
 
 void TestSaveFile::failedWriteKeepsTheOldFile_data()
@@ -260,6 +263,79 @@ void TestSaveFile::batchWrittenFromManyThreads()
     for (int i = 0; i < files; ++i)
         QCOMPARE(TestSupport::fileBytes(dir.filePath(QStringLiteral("%1.jpg").arg(i))), QByteArray::number(i));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), files);
+}
+
+void TestSaveFile::anInterruptedCommitIsCompletedNotMixed()
+{
+    // A batch whose commit stopped after its journal was written: some files under their
+    // temporary names still, others placed. The next writer completes it.
+    QTemporaryDir tmp;
+    QVERIFY(QDir().mkpath(tmp.path() + QStringLiteral("/tiles")));
+    QVERIFY(TestSupport::putFile(tmp.path() + QStringLiteral("/tiles/a.jpg"), "old a"));
+    QVERIFY(TestSupport::putFile(tmp.path() + QStringLiteral("/tiles/b.jpg"), "old b"));
+    QVERIFY(TestSupport::putFile(tmp.path() + QStringLiteral("/mine.txt"), "the user's"));
+    const BcBeneathFolder root(tmp.path());
+    {
+        BcFileBatch batch;
+        batch.keepJournals();
+        for (const char *name : {"tiles/a.jpg", "tiles/b.jpg"}) {
+            const QByteArray bytes = QByteArray("new ") + name;
+            QVERIFY(batch.write(BcBeneathPlace{tmp.path(), QString::fromLatin1(name), root},
+                                [bytes](QIODevice *device) { return device->write(bytes) == bytes.size(); }));
+        }
+        const BcBeneathPlace waiting = batch.pendingPlace(tmp.path() + QStringLiteral("/tiles/b.jpg"));
+        QVERIFY(!waiting.relative.isEmpty());
+        QVERIFY(batch.commit());
+        // As if the kill came between the two renames: b back under its temporary name.
+        QVERIFY(QFile::rename(tmp.path() + QStringLiteral("/tiles/b.jpg"), waiting.path()));
+        QVERIFY(TestSupport::putFile(tmp.path() + QStringLiteral("/tiles/b.jpg"), "old b"));
+    }
+    QVERIFY(QFileInfo::exists(tmp.path() + QLatin1Char('/') + BcFileBatch::journalName()));
+    // A journal naming a file of the user's, or a file outside, places nothing.
+    {
+        QFile journal(tmp.path() + QLatin1Char('/') + BcFileBatch::journalName());
+        QVERIFY(journal.open(QIODevice::Append));
+        journal.write("mine.txt tiles/a.jpg 1 1 1\n../x/.turnscope-export.staged.abcdef ../x/y 1 1 1\n");
+    }
+    QStringList placed = BcFileBatch::completeInterrupted(root);
+    placed.sort();
+    QCOMPARE(placed, (QStringList{"tiles/a.jpg", "tiles/b.jpg"}));
+    QCOMPARE(TestSupport::fileBytes(tmp.path() + QStringLiteral("/tiles/a.jpg")), QByteArray("new tiles/a.jpg"));
+    QCOMPARE(TestSupport::fileBytes(tmp.path() + QStringLiteral("/tiles/b.jpg")), QByteArray("new tiles/b.jpg"));
+    QCOMPARE(TestSupport::fileBytes(tmp.path() + QStringLiteral("/mine.txt")), QByteArray("the user's"));
+    // Nothing is left under a temporary name, nor the journal.
+    QCOMPARE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"mine.txt"});
+    QCOMPARE(QDir(tmp.path() + QStringLiteral("/tiles")).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.jpg", "b.jpg"}));
+}
+
+
+void TestSaveFile::aBatchClearsWhatAKilledBatchLeft_data()
+{
+    QTest::addColumn<bool>("journal");
+    QTest::newRow("no commit was begun") << false;
+    QTest::newRow("a journal still needs them") << true;
+}
+
+void TestSaveFile::aBatchClearsWhatAKilledBatchLeft()
+{
+    QFETCH(bool, journal);
+    QTemporaryDir tmp;
+    const QString left = tmp.path() + QStringLiteral("/tiles/.turnscope-export.staged.a1B2c3");
+    // Names a user may give files, near the batch's own.
+    const QStringList users{"tiles/.turnscope-export.staged.a1B2c", "tiles/.a.jpg.a1B2c3", "tiles/staged.a1B2c3", "other/.turnscope-export.staged.x1y2z3"};
+    QVERIFY(TestSupport::putFile(left, "left over"));
+    for (const QString &name : users)
+        QVERIFY(TestSupport::putFile(tmp.path() + QLatin1Char('/') + name, "the user's"));
+    if (journal)
+        QVERIFY(TestSupport::putFile(tmp.path() + QLatin1Char('/') + BcFileBatch::journalName(), ""));
+    const BcBeneathFolder root(tmp.path());
+    BcFileBatch batch;
+    QVERIFY(batch.write(BcBeneathPlace{tmp.path(), QStringLiteral("tiles/a.jpg"), root},
+                        [](QIODevice *device) { return device->write("new") == 3; }));
+    QCOMPARE(QFileInfo::exists(left), journal);
+    batch.discard();
+    for (const QString &name : users)
+        QCOMPARE(TestSupport::fileBytes(tmp.path() + QLatin1Char('/') + name), QByteArray("the user's"));
 }
 
 TURNSCOPE_TEST(TestSaveFile);
