@@ -688,8 +688,8 @@ void BcXmlVrObject::reportMissingPhotos()
                                          : QT_TRANSLATE_NOOP("Export", "Source file '%1' not found");
         addError(QCoreApplication::translate("Export", "%1 (column %2, row %3)")
                      .arg(exportMessage(text, QDir::toNativeSeparators(source)))
-                     .arg(cell->column() + 1)
-                     .arg(cell->row() + 1));
+                     .arg(cell->column())
+                     .arg(cell->row()));
     }
 }
 
