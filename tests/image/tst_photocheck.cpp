@@ -6,45 +6,22 @@
 
 #include "image/brokenphotos.h"
 #include "testsupport/testsupport.h"
+#include "testsupport/unprivileged.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 namespace {
 
-// What reason and damageReason say of path, asked as a user without special rights: the
-// tests run as root, whom no permission stops, so a child process gives its rights up.
+// What unreadableReason and damageReason say of path, asked as a user without special rights.
 QStringList reasonsAsAUser(const QString &path)
 {
-    const auto ask = [&path] { return QStringList{BcImage::unreadableReason(path), BcPhotoCheck::damageReason(path)}; };
-    if (::geteuid() != 0)
-        return ask();
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0)
-        return {};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipeEnds[0]);
-        // The conventional unprivileged user and group.
-        const bool dropped = ::setgid(65534) == 0 && ::setuid(65534) == 0;
-        const QByteArray said = dropped ? ask().join(QLatin1Char('\n')).toUtf8() : QByteArray("still root");
-        [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], said.constData(), size_t(said.size()));
-        ::_exit(0);
-    }
-    ::close(pipeEnds[1]);
-    QByteArray said;
-    char buffer[512];
-    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        said.append(buffer, qsizetype(got));
-    ::close(pipeEnds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return QString::fromUtf8(said).split(QLatin1Char('\n'));
+    return TestSupport::asUnprivilegedUser([&path] {
+               return BcImage::unreadableReason(path) + QLatin1Char('\n') + BcPhotoCheck::damageReason(path);
+           })
+        .split(QLatin1Char('\n'));
 }
 
 } // namespace
