@@ -491,6 +491,10 @@ void DlgObjectMainWindow::showEvent(QShowEvent *event)
     // needs: take the remembered size again once the arrangement's least size holds.
     if (!fresh) {
         layout()->activate();
+        // Docks made at their whole least heights may ask for more than the window had:
+        // they give up height as they did while it was open, before it takes its size.
+        m_heightBeforeDocks = size.height();
+        fitDocksToScreen();
         resize(size);
     }
     BcScreenFit::fitWidget(this);

@@ -145,16 +145,23 @@ void TestThumbnails::unreadablePhotosAreReportedWithTheirReason()
     project->imageAt(int(cases.size()))->fileName = folder.filePath(QStringLiteral("not-there.jpg"));
     project->updateImageSnapshot();
 
-    QSignalSpy found(BcUnreadablePhotos::instance(), &BcUnreadablePhotos::found);
+    QMap<QString, QString> reported;
+    QStringList twice;
+    const QObject *owner = project.get();
+    const QMetaObject::Connection heard = connect(BcUnreadablePhotos::instance(), &BcUnreadablePhotos::found, this,
+                                                  [&](const QObject *from, const QString &file, const QString &reason) {
+                                                      // Reports of earlier tests' projects may arrive late.
+                                                      if (from != owner)
+                                                          return;
+                                                      if (reported.contains(file))
+                                                          twice << file;
+                                                      reported.insert(file, reason);
+                                                  });
     loadThumbnails(project, BcProgressSPtr());
     project->thumbnailPool->waitForDone();
     QCoreApplication::processEvents();
-    QMap<QString, QString> reported;
-    for (const QList<QVariant> &report : std::as_const(found)) {
-        QCOMPARE(report.at(0).value<const QObject *>(), static_cast<const QObject *>(project.get()));
-        QVERIFY2(!reported.contains(report.at(1).toString()), qPrintable(report.at(1).toString()));
-        reported.insert(report.at(1).toString(), report.at(2).toString());
-    }
+    disconnect(heard);
+    QVERIFY2(twice.isEmpty(), qPrintable(twice.join(QLatin1Char(' '))));
     for (auto it = kinds.cbegin(); it != kinds.cend(); ++it) {
         QCOMPARE(reported.contains(it.key()), it.value() != BrokenPhotos::Sound);
         if (it.value() != BrokenPhotos::Sound)
