@@ -224,6 +224,8 @@ int DlgObjectMainWindow::loadProjectFile(const QString &fileName, const QString 
             m_controller->addRecentFile(current->fileName());
             BcAppSettings::lastFolder.setValue(QFileInfo(fileName).absolutePath());
         }
+        // The photos of the project just opened are named afresh as the thumbnails find them.
+        m_namedUnreadable.clear();
         loadThumbnails(current, BcProgressSPtr());
         relocateFiles(true);
         current->expandUserdataPlaceholders();

@@ -12,6 +12,8 @@
 #include "viewer/bcobjectviewer.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QHash>
 #include <QMainWindow>
 #include <QMap>
 #include <QPointer>
@@ -243,6 +245,15 @@ private:
     // Connects the commands that fill and keep the project (images, default view,
     // missing files, templates, assets) and starts the auto-backup timer.
     void setUpProjectFiling();
+    // Photos of this window's project that cannot be read, as the thumbnails find them:
+    // gathered for a moment and named in one box, each file once until it changes.
+    void photoUnreadable(const QObject *owner, const QString &fileName, const QString &reason);
+    void nameUnreadablePhotos();
+    // Whether fileName, as it is now, has not been named yet; it counts as named from here on.
+    bool markNamedUnreadable(const QString &fileName);
+    QHash<QString, QDateTime> m_namedUnreadable;
+    QStringList m_unreadableLines;
+    bool m_unreadableQueued = false;
 
     QSharedPointer<BcProgressStatusBar> m_progressStatusBar;
     QSharedPointer<BcObjectProjectController> m_controller;

@@ -20,6 +20,7 @@
 #include "project/bcobjectprojectcontroller.h"
 #include "webserver/bcwebserverdialog.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QChildEvent>
 #include <QDialog>
@@ -46,6 +47,23 @@ constexpr int narrowWindowWidth = 1200;
 // The least height a dock's view keeps when the docks share a short window: a little of
 // it, which scrolls.
 constexpr int leastDockContentHeight = 48;
+
+// The least height a dock's view may be given when the docks share a short window: its
+// scroll areas give theirs down to a little, while what lies outside them (the output
+// dock's list and export buttons above its settings) keeps its whole height, as a button
+// cut in half cannot be pressed.
+int leastContentHeight(const QWidget *content)
+{
+    const int whole = content->minimumSizeHint().height();
+    if (qobject_cast<const QAbstractScrollArea *>(content))
+        return std::min(whole, leastDockContentHeight);
+    int scrolling = 0;
+    for (const QAbstractScrollArea *area : content->findChildren<QAbstractScrollArea *>(Qt::FindDirectChildrenOnly)) {
+        if (!area->isHidden())
+            scrolling += area->minimumSizeHint().height();
+    }
+    return std::max(std::min(whole, leastDockContentHeight), whole - scrolling);
+}
 
 // The output dock's way to the window's "Save As" and the application's preview server.
 class OutputDockHost : public BcOutputDockHost
@@ -466,14 +484,18 @@ void DlgObjectMainWindow::showEvent(QShowEvent *event)
         if (restored && !area.isEmpty() && (least.width() > area.width() || least.height() > area.height()))
             restored = false;
     }
-    if (!restored) {
+    if (!restored)
         standardWindowState();
-        // The docks' first places may have held the window wider than the arrangement
-        // needs: take the remembered size again once the arrangement's least size holds.
-        if (!fresh) {
-            layout()->activate();
-            resize(size);
-        }
+    // The docks' first places, and the sizes a restored arrangement gives them before it
+    // fits them to the window, may have held the window larger than the arrangement
+    // needs: take the remembered size again once the arrangement's least size holds.
+    if (!fresh) {
+        layout()->activate();
+        // Docks made at their whole least heights may ask for more than the window had:
+        // they give up height as they did while it was open, before it takes its size.
+        m_heightBeforeDocks = size.height();
+        fitDocksToScreen();
+        resize(size);
     }
     BcScreenFit::fitWidget(this);
     // The window system may still place the window by the size it was made with.
@@ -499,7 +521,7 @@ void DlgObjectMainWindow::fitDocksToScreen()
             QWidget *content = dock->widget();
             if (dock->isFloating() || dock->isHidden() || !content)
                 continue;
-            const int least = std::min(content->minimumSizeHint().height(), dlgobjectmainwindow::leastDockContentHeight);
+            const int least = dlgobjectmainwindow::leastContentHeight(content);
             if (content->minimumHeight() != least)
                 content->setMinimumHeight(least);
         }

@@ -13,19 +13,34 @@
 #include "project/bcautobackup.h"
 #include "project/bcobjectprojectcontroller.h"
 #include "project/bcobjectrecords.h"
+#include "project/bcunreadablephotos.h"
 #include "project/dialogrelocatefiles.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
+
+#include <utility>
+
+namespace dlgobjectmainwindow {
+
+// How long the window gathers the unreadable photos the thumbnails find before it names
+// them: a drop of many photos gives one box, not one per photo.
+constexpr int unreadableGatherMs = 400;
+
+} // namespace dlgobjectmainwindow
 
 void DlgObjectMainWindow::setUpProjectFiling()
 {
     const BcObjectProjectSPtr current = project();
     BcObjectProject *p = current.get();
     connect(p, &BcObjectProject::dimensionsChanged, this, &DlgObjectMainWindow::dimensionsChanged);
+    connect(BcUnreadablePhotos::instance(), &BcUnreadablePhotos::found, this, &DlgObjectMainWindow::photoUnreadable);
     connect(p, &BcObjectProject::objectProjectChanged, this, &DlgObjectMainWindow::dimensionsChanged);
     connect(p, &BcObjectProject::inputModified, this, &DlgObjectMainWindow::inputModified);
     connect(p, &BcObjectProject::objectProjectChanged, this, &DlgObjectMainWindow::inputModified);
@@ -102,8 +117,12 @@ void DlgObjectMainWindow::loadDroppedImages(const QStringList &imageFiles, int d
         if (progress->isCanceled())
             break;
         m_controller->insertImageFile(imageFiles.at(i), first + i, true);
+        // What the start of a file tells is said at once; a photo cut short or with
+        // damaged image data is found where its thumbnail is made, and named then.
+        // A file dropped again is named again.
+        m_namedUnreadable.remove(QFileInfo(imageFiles.at(i)).absoluteFilePath());
         const QString reason = BcImage::unreadableReason(imageFiles.at(i));
-        if (!reason.isEmpty())
+        if (!reason.isEmpty() && markNamedUnreadable(imageFiles.at(i)))
             unreadable << tr("%1: %2").arg(QDir::toNativeSeparators(imageFiles.at(i)), reason);
     }
     progress->stop();
@@ -117,6 +136,45 @@ void DlgObjectMainWindow::loadDroppedImages(const QStringList &imageFiles, int d
                           tr("These files were placed in the grid, but cannot be read as photos:\n%1")
                               .arg(unreadable.join(QLatin1Char('\n'))),
                           QMessageBox::Ok, this);
+}
+
+bool DlgObjectMainWindow::markNamedUnreadable(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    const QString key = info.absoluteFilePath();
+    const QDateTime changed = info.lastModified();
+    const auto named = m_namedUnreadable.constFind(key);
+    if (named != m_namedUnreadable.cend() && named.value() == changed)
+        return false;
+    m_namedUnreadable.insert(key, changed);
+    return true;
+}
+
+void DlgObjectMainWindow::photoUnreadable(const QObject *owner, const QString &fileName, const QString &reason)
+{
+    if (owner != project().get() || !markNamedUnreadable(fileName))
+        return;
+    m_unreadableLines << tr("%1: %2").arg(QDir::toNativeSeparators(fileName), reason);
+    if (!m_unreadableQueued) {
+        m_unreadableQueued = true;
+        QTimer::singleShot(dlgobjectmainwindow::unreadableGatherMs, this, &DlgObjectMainWindow::nameUnreadablePhotos);
+    }
+}
+
+void DlgObjectMainWindow::nameUnreadablePhotos()
+{
+    // Never over a box the user has not answered yet: the names wait for it.
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(dlgobjectmainwindow::unreadableGatherMs, this, &DlgObjectMainWindow::nameUnreadablePhotos);
+        return;
+    }
+    m_unreadableQueued = false;
+    const QStringList lines = std::exchange(m_unreadableLines, QStringList());
+    if (lines.isEmpty())
+        return;
+    BcMessageBox::ask(QMessageBox::Warning, tr("Unreadable Photos"),
+                      tr("These photos of the project cannot be read:\n%1").arg(lines.join(QLatin1Char('\n'))),
+                      QMessageBox::Ok, this);
 }
 
 void DlgObjectMainWindow::dimensionsChanged()

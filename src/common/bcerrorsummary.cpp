@@ -21,17 +21,21 @@ bool showErrorSummary(QWidget *parent, const QStringList &errors)
     if (errors.isEmpty())
         return false;
     QMessageBox box(parent);
-    // A message box sizes itself to its short text; the spacer keeps the details readable.
-    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
-        grid->addItem(new QSpacerItem(500, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0,
-                      1, grid->columnCount());
-    }
     box.setIcon(QMessageBox::Warning);
-    box.setText(QCoreApplication::translate("BcProgressWidget", "%1 errors occurred.").arg(errors.size()));
+    box.setText(errors.size() == 1
+                    ? QCoreApplication::translate("BcProgressWidget", "1 error occurred.")
+                    : QCoreApplication::translate("BcProgressWidget", "%1 errors occurred.").arg(errors.size()));
     box.setDetailedText(errors.join(QLatin1Char('\n')));
     box.setStandardButtons(QMessageBox::Ok);
     box.setDefaultButton(QMessageBox::Ok);
     box.setMinimumWidth(600);
+    // A message box sizes itself to its short text and ignores its minimum width; the
+    // spacer keeps the details readable. It goes in last: setting the icon or the details
+    // builds the box's layout anew and would drop it.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+        grid->addItem(new QSpacerItem(560, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0,
+                      1, grid->columnCount());
+    }
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QSize screenSize = screen->geometry().size();
         const QSize hint = box.sizeHint();

@@ -260,8 +260,8 @@ QString ImagesThumbnailView::toolTipText(const BcObjectImageSPtr &image, const B
     const int index = project->indexOfImage(image);
     if (index >= 0) {
         const ListPosition at = listPosition(*project, index);
-        // Cells counted from 1, as users count and as every message names them.
-        text += tr("Column %1, Row %2, State %3").arg(at.column + 1).arg(at.row + 1).arg(at.state + 1);
+        // Cells counted from 0, as the viewer's selectors and the panels show them.
+        text += tr("Column %1, Row %2, State %3").arg(at.column).arg(at.row).arg(at.state);
         if (hasFile)
             text += QLatin1Char('\n') + tr("Double-click to show it in the viewer.");
     }

@@ -2,6 +2,7 @@
 
 #include "config/tscconfigobject.h"
 #include "image/bcimage.h"
+#include "image/bcphotocheck.h"
 #include "project/bcobjectproject.h"
 
 #include <QCoreApplication>
@@ -47,8 +48,8 @@ QString exportImageSizeProblem(const BcObjectProject &project)
         return QCoreApplication::translate("Export", "The size of the project's images is unknown: cannot read '%1' "
                                                      "(column %2, row %3): %4")
             .arg(QDir::toNativeSeparators(file))
-            .arg(cell->column() + 1)
-            .arg(cell->row() + 1)
+            .arg(cell->column())
+            .arg(cell->row())
             .arg(reason);
     }
     return QCoreApplication::translate("Export", "The size of the project's images is unknown: no cell names a photo.");
@@ -56,11 +57,11 @@ QString exportImageSizeProblem(const BcObjectProject &project)
 
 QString unreadablePhotoMessage(const QString &file, int column, int row, const QString &readerReason)
 {
-    const QString reason = readerReason.isEmpty() ? BcImage::unreadableReason(file) : readerReason;
+    const QString reason = readerReason.isEmpty() ? BcPhotoCheck::damageReason(file) : readerReason;
     const QString where = QCoreApplication::translate("Export", "Can not read from file '%1' (column %2, row %3)")
                               .arg(QDir::toNativeSeparators(file))
-                              .arg(column + 1)
-                              .arg(row + 1);
+                              .arg(column)
+                              .arg(row);
     return reason.isEmpty() ? where : where + QStringLiteral(": ") + reason;
 }
 

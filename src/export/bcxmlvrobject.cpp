@@ -689,8 +689,8 @@ void BcXmlVrObject::reportMissingPhotos()
         // A failure like any file not written: what announces the output stays as it was.
         addWriteFailure(QCoreApplication::translate("Export", "%1 (column %2, row %3)")
                      .arg(exportMessage(text, QDir::toNativeSeparators(source)))
-                     .arg(cell->column() + 1)
-                     .arg(cell->row() + 1));
+                     .arg(cell->column())
+                     .arg(cell->row()));
     }
 }
 

@@ -484,11 +484,14 @@ void DockWidgetOutput::eraseOutputFolder()
     // The home folder and every folder above it count as the system's: a slip of the
     // folder field must not wipe the user's files.
     const auto isAtOrAbove = [&outputDir](const QString &start) { return isPathAtOrBelow(start, outputDir); };
-    if (outputDir.isEmpty() || QDir(outputDir).isRoot() || QDir::cleanPath(QStorageInfo(outputDir).rootPath()) == outputDir
-        || isAtOrAbove(QDir::homePath())) {
-        BcMessageBox::ask(QMessageBox::Warning, tr("Warning"),
-                          tr("You cannot erase the output directory, since it is the root path of your system!"),
-                          QMessageBox::Ok, this);
+    const bool systemRoot = outputDir.isEmpty() || QDir(outputDir).isRoot()
+        || QDir::cleanPath(QStorageInfo(outputDir).rootPath()) == outputDir;
+    if (systemRoot || isAtOrAbove(QDir::homePath())) {
+        const QString why = systemRoot ? tr("You cannot erase the output directory, since it is the root path of your system!")
+            : outputDir == QDir::cleanPath(QDir::homePath())
+            ? tr("You cannot erase the output directory, since it is your home folder!")
+            : tr("You cannot erase the output directory, since it contains your home folder!");
+        BcMessageBox::ask(QMessageBox::Warning, tr("Warning"), why, QMessageBox::Ok, this);
         return;
     }
     // The project file may lie apart from the base folder; erasing must spare it too.

@@ -168,8 +168,10 @@ bool DockWidgetOutput::generateCurrentOutput(const QString &bcpkgFile, bool open
         const BcExportPlan plan = BcExportPlan::of(p, currentOutput);
         if (!replaced.isEmpty() || plan.replacesFiles()) {
             // Worded by what changes: an export that only writes its files again says so.
+            // Tiles a failed export left out are made anew: that changes the export too.
+            const bool changes = plan.replacesFiles() || !plan.tiles.isEmpty() || !plan.tileRecords.isEmpty();
             const QString question =
-                plan.replacesFiles()
+                changes
                     ? tr("Generating this output changes files of its previous export:\n%1\nDo you want to continue?")
                     : tr("Generating this output writes its previous export again, without changing it:\n%1\n"
                          "Do you want to continue?");

@@ -14,6 +14,7 @@
 #include "image/bcimagereaderwriter.h"
 #include "image/bcimagereaderwriterjpeg.h"
 #include "image/bcimagethread.h"
+#include "image/bcphotocheck.h"
 #include "image/bcpixelconvert.h"
 #include "image/bctiledimage.h"
 
@@ -1006,7 +1007,7 @@ std::vector<TilePhotoOutcome> ImageTiling::makeTilesOfPhotos(const std::vector<T
                 outcome.read = true;
                 tiling.makeTiles(image, BcProgressSPtr(), BcProgressSPtr(), photo.imageNumber);
             } else {
-                outcome.readError = BcImage::unreadableReason(photo.source);
+                outcome.readError = BcPhotoCheck::damageReason(photo.source);
             }
         }
         outcome.failedTile = tiling.failedTile();

@@ -13,6 +13,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
@@ -139,10 +140,15 @@ bool BcImage::loadMetadata(const QString &fileName)
 QString BcImage::unreadableReason(const QString &fileName)
 {
     const QFileInfo info(fileName);
-    if (!info.exists())
-        return QCoreApplication::translate("BcImage", "The file does not exist.");
-    if (!info.isFile())
+    if (info.exists() && !info.isFile())
         return QCoreApplication::translate("BcImage", "It is not a regular file.");
+    // A file that cannot be opened is named in the system's words: one the user may not
+    // read is no "file without a JPEG image", and one in a folder the user may not enter
+    // is not missing.
+    QFile file(info.absoluteFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    file.close();
     if (info.size() == 0)
         return QCoreApplication::translate("BcImage", "The file is empty.");
     BcImage probe;

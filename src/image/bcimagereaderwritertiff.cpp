@@ -308,9 +308,20 @@ bool BcImageReaderWriterTiff::readHeader(QIODevice *device, BcProgressSPtr progr
     auto *file = qobject_cast<QFileDevice *>(device);
     m_fileName = file ? file->fileName() : QString();
     m_currentDirectory = -1;
+    const QByteArray signature = device->peek(4);
     m_handle = bcimagetiff::openDevice("bcimage", "rm", device);
-    if (!m_handle)
+    if (!m_handle) {
+        // A file that begins as a TIFF does but whose directory cannot be read (cut short,
+        // damaged) holds a TIFF image: it is named as damaged, not as something else.
+        static const char *const signatures[] = {"II*\0", "MM\0*", "II+\0", "MM\0+"};
+        for (const char *start : signatures) {
+            if (signature == QByteArray(start, 4)) {
+                setError(QStringLiteral("The TIFF image is damaged: %1").arg(bcimagetiff::lastTiffError()));
+                break;
+            }
+        }
         return false;
+    }
     m_byteSwapped = TIFFIsByteSwapped(m_handle);
     TIFF *tif = m_handle;
     quint32 width = 0;

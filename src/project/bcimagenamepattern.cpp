@@ -120,12 +120,12 @@ QString imageNamePatternSampleTable(const QString &pattern, int columns, int row
         const QString label =
             s.withState
                 ? QCoreApplication::translate("SequencePatternPreview", "Column %1, Row %2, State %3:")
-                      .arg(s.column + 1)
-                      .arg(s.row + 1)
-                      .arg(s.state + 1)
+                      .arg(s.column)
+                      .arg(s.row)
+                      .arg(s.state)
                 : QCoreApplication::translate("SequencePatternPreview", "Column %1, Row %2:")
-                      .arg(s.column + 1)
-                      .arg(s.row + 1);
+                      .arg(s.column)
+                      .arg(s.row);
         const QString name = evaluator.name(s.column, s.row, s.state, 0);
         html += QStringLiteral("<tr><td>") + label.toHtmlEscaped() + QStringLiteral("</td>\n<td><b>")
             + name.toHtmlEscaped() + QStringLiteral("</b></td>\n</tr>");

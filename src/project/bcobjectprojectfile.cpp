@@ -23,8 +23,12 @@
 #include <QVersionNumber>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <utility>
+
+#include <unistd.h>
 
 namespace bcobjectprojectfile {
 
@@ -100,6 +104,16 @@ void logMessage(const BcProgressSPtr &progress, const QString &message)
 {
     if (progress)
         progress->logMessage(message);
+}
+
+// Why a file cannot be opened, in the system's words ("No such file or directory",
+// "Permission denied"); what the gate said when the system finds nothing wrong.
+QString openFailure(const QString &fileName, const QString &gateMessage)
+{
+    const QByteArray name = QFile::encodeName(fileName);
+    if (::access(name.constData(), R_OK) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    return gateMessage;
 }
 
 // The grid's image items, read as the text streams past: each counts as one element.
@@ -268,7 +282,8 @@ int BcObjectProject::load(const QString &fileName, BcProgressSPtr progress, cons
     QString error;
     const BcOutsideFile::Status read = BcOutsideFile::readFile(fileName, BcOutsideFile::ProjectFile, &bytes, &error);
     if (read == BcOutsideFile::CannotOpen) {
-        bcobjectprojectfile::logMessage(progress, tr("File can't be opened!"));
+        bcobjectprojectfile::logMessage(progress, tr("File can't be opened!") + QLatin1Char('\n')
+                                                      + bcobjectprojectfile::openFailure(fileName, error));
         return -1;
     }
     if (read != BcOutsideFile::Read) {

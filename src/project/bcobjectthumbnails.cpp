@@ -2,9 +2,12 @@
 
 #include "common/bclogging.h"
 #include "image/bcimage.h"
+#include "image/bcphotocheck.h"
+#include "project/bcunreadablephotos.h"
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QFileInfo>
 #include <QMutexLocker>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentMap>
@@ -101,9 +104,18 @@ void runThumbnailStep(BcObjectImage &cell, const BcThumbnailJob &job, BcProgress
         emit cell.newThumbnail();
         if (project)
             emit project->imagesUpdated();
-    } else if (cell.size != QSize(0, 0)) {
-        cell.size = QSize(-1, -1);
-        cell.thumbnail = QImage();
+    } else {
+        if (cell.size != QSize(0, 0)) {
+            cell.size = QSize(-1, -1);
+            cell.thumbnail = QImage();
+        }
+        // A missing photo is the relocation's to name; any other that gives no picture
+        // is named with its reason, found by reading it as far as it takes.
+        if (!job.path.isEmpty() && QFileInfo::exists(job.path)) {
+            const QString reason = BcPhotoCheck::damageReason(job.path);
+            if (!reason.isEmpty() && project)
+                BcUnreadablePhotos::instance()->report(project.data(), job.path, reason);
+        }
     }
 }
 

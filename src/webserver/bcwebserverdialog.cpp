@@ -61,6 +61,7 @@ BcWebServerDialog::BcWebServerDialog(QWidget *parent)
     QFont font(QStringLiteral("Courier"));
     font.setStyleHint(QFont::Monospace);
     m_logView->setFont(font);
+    m_logView->appendLine(QStringLiteral("Web server log"));
     const QString sslVersion = QSslSocket::sslLibraryBuildVersionString();
     m_logView->appendLine(sslVersion);
     qCDebug(lcWebServer) << sslVersion;
@@ -484,10 +485,16 @@ int BcWebServerDialog::reloadPagesOf(const QString &folder)
 void BcWebServerDialog::showEvent(QShowEvent *event)
 {
     BcDialog::showEvent(event);
-    // A fresh log each time the program shows the window; the window system's own show
-    // events (a restore from the task bar) keep it.
+    // A fresh log each time the program shows the window again; the window system's own
+    // show events (a restore from the task bar) keep it. The first show keeps the
+    // requests served before anyone opened the window: the server runs from the first
+    // preview on.
     if (event->spontaneous())
         return;
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        return;
+    }
     m_logView->clear();
     m_logView->appendLine(QStringLiteral("Web server log"));
 }

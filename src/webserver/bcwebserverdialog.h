@@ -102,6 +102,8 @@ private:
     QPointer<BcHttpServer> m_server;
     QPointer<BcHttpServer> m_sslServer;
     BcServerLogView *m_logView = nullptr;
+    // The first show keeps what was logged while the window was hidden.
+    bool m_shownOnce = false;
     QSpinBox *m_speedLimit = nullptr;
     QLabel *m_addressLabel = nullptr;
     QList<BcHttpServerHandlerSPtr> m_handlers;

@@ -221,11 +221,11 @@ void TestBatchProgram::failedEntryIsNamed_data()
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QStringList>("named");
     QTest::newRow("a photo cut in half fails the entry with its name and cell")
-        << "truncate c1.jpg" << QStringList{"c1.jpg", "(column 2, row 1)"};
+        << "truncate c1.jpg" << QStringList{"c1.jpg", "(column 1, row 0)"};
     QTest::newRow("a folder in a tile's place fails the entry with the tile's name")
         << "block output/tiles/c0_l0_0_0.jpg" << QStringList{"c0_l0_0_0.jpg", "Cannot write to file"};
     QTest::newRow("an LZW TIFF with garbage in a strip fails the entry with its name and cell")
-        << "garble c1.tif" << QStringList{"c1.tif", "(column 2, row 1)"};
+        << "garble c1.tif" << QStringList{"c1.tif", "(column 1, row 0)"};
     QTest::newRow("a skin entry dropped for a bad checksum fails the entry and is named")
         << "skin bad-entry-crc.bcsk" << QStringList{"bad-entry-crc.bcsk", "damaged entry 'logo.png'"};
     QTest::newRow("a skin whose description is only NUL bytes fails the entry and says so")
@@ -537,11 +537,11 @@ void TestBatchProgram::incompleteOutputFails_data()
     QTest::addColumn<QStringList>("named");
     QTest::addColumn<bool>("pageWritten");
     QTest::newRow("a cell naming a photo that is not there")
-        << "missing c1.jpg" << QStringList{"c1.jpg' not found (column 2, row 1)"} << true;
+        << "missing c1.jpg" << QStringList{"c1.jpg' not found (column 1, row 0)"} << true;
     QTest::newRow("a cell naming a pipe")
-        << "fifo c1.jpg" << QStringList{"c1.jpg' is no regular file (column 2, row 1)"} << true;
+        << "fifo c1.jpg" << QStringList{"c1.jpg' is no regular file (column 1, row 0)"} << true;
     QTest::newRow("a cell naming a folder")
-        << "folder c1.jpg" << QStringList{"c1.jpg' is no regular file (column 2, row 1)"} << true;
+        << "folder c1.jpg" << QStringList{"c1.jpg' is no regular file (column 1, row 0)"} << true;
     QTest::newRow("a skin that is not there leaves no first page")
         << "skin missing.bcsk" << QStringList{"missing.bcsk' not found"} << false;
     QTest::newRow("a skin that is a pipe leaves no first page")

@@ -14,6 +14,7 @@
 #include "viewer/bcobjectviewer.h"
 #include "viewer/rulerwidget.h"
 
+#include "image/brokenphotos.h"
 #include "testsupport/testsupport.h"
 #include "viewer/viewerfixture.h"
 
@@ -42,6 +43,7 @@ private slots:
     void newProjectLeavesNoToolChosen();
     void rulersOfANewProjectWithImages();
     void unreadablePhotosAreSaidAtTheDrop();
+    void everyBrokenPhotoIsNamedWhenAddedAndWhenOpened();
 
 private:
     // A shown window with the project of grid (written into folder, else the test's
@@ -302,6 +304,57 @@ void TestWindowFollows::unreadablePhotosAreSaidAtTheDrop()
              qPrintable(lines.at(2)));
     QVERIFY(!said.first().contains(QFileInfo(good).fileName()));
     QCOMPARE(window->project()->images.size() >= 3, true);
+}
+
+// Of photos broken in every way, each is named once with its reason when added: what
+// their start tells at the drop, the ones cut short or with damaged data once their
+// thumbnails are made. Opening a project that holds them names them again; a sound
+// photo is never named.
+void TestWindowFollows::everyBrokenPhotoIsNamedWhenAddedAndWhenOpened()
+{
+    ViewerFixture::Grid grid;
+    grid.columns = 2;
+    grid.size = QSize(320, 240);
+    DlgObjectMainWindow *window = openWindow(grid);
+    QVERIFY(window);
+    window->newFile();
+    QTemporaryDir drops;
+    QStringList files;
+    QStringList broken;
+    for (const BrokenPhotos::Case &c : BrokenPhotos::cases()) {
+        const QString path = drops.filePath(QString(c.name).replace(QLatin1Char(' '), QLatin1Char('-')) + QLatin1Char('.') + c.suffix);
+        QVERIFY(BrokenPhotos::write(path, BrokenPhotos::bytes(c.suffix, c.kind)));
+        files << path;
+        if (c.kind != BrokenPhotos::Sound)
+            broken << path;
+    }
+    QString said;
+    m_runner->respond = [&said](QDialog *dialog) {
+        if (auto *box = qobject_cast<QMessageBox *>(dialog))
+            said += box->text() + QLatin1Char('\n');
+        return int(QMessageBox::Ok);
+    };
+    const auto namedOnce = [&said](const QString &path) {
+        return said.count(QDir::toNativeSeparators(path) + QStringLiteral(": ")) == 1;
+    };
+    const auto allNamed = [&] { return std::all_of(broken.cbegin(), broken.cend(), namedOnce); };
+
+    window->loadDroppedImages(files, -1);
+    QTRY_VERIFY2_WITH_TIMEOUT(allNamed(), qPrintable(said), 20000);
+    for (const QString &path : std::as_const(files))
+        QCOMPARE(said.contains(QFileInfo(path).fileName()), broken.contains(path));
+    // The thumbnails are made again and again; each photo is still named once.
+    window->project()->updateThumbnails();
+    QTest::qWait(1000);
+    QVERIFY2(allNamed(), qPrintable(said));
+
+    const QString saved = drops.filePath(QStringLiteral("broken.tscr"));
+    QCOMPARE(window->project()->save(saved), 0);
+    said.clear();
+    QCOMPARE(window->loadProjectFile(saved, QString()), 0);
+    QTRY_VERIFY2_WITH_TIMEOUT(allNamed(), qPrintable(said), 20000);
+    for (const QString &path : std::as_const(files))
+        QCOMPARE(said.contains(QFileInfo(path).fileName()), broken.contains(path));
 }
 
 TURNSCOPE_TEST(TestWindowFollows);

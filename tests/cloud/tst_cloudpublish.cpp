@@ -316,7 +316,7 @@ void TestCloudPublish::failingUploadsAreRetried()
     QTRY_COMPARE_WITH_TIMEOUT(m_fake->requests(QStringLiteral("/api/project/cp1/update_stats")).size(), stopped ? 0 : 1, 20000);
     if (stopped) {
         QCOMPARE(m_boxes.size(), 1);
-        QCOMPARE(m_boxes.first().text, QStringLiteral("1 errors occurred."));
+        QCOMPARE(m_boxes.first().text, QStringLiteral("1 error occurred."));
         QVERIFY(sent.size() < project.files.size() + 2);
         QVERIFY(!sent.contains(QStringLiteral("/api/project/cp1/upload/f29.jpg")));
         QTest::qWait(1200);
@@ -329,7 +329,7 @@ void TestCloudPublish::failingUploadsAreRetried()
 }
 
 // Found as the last attempt of an upload whose replies had no length and ended only with
-// their connection: the "1 errors occurred." box opened before the given-up reply's
+// their connection: the "1 error occurred." box opened before the given-up reply's
 // connection was closed, and while it stayed open the reply was read on, 2,000 MiB and
 // more. Here the box waits, as a user does, until the service's sender sees its connection
 // closed, or until it has sent what a reply read to its end would have.
@@ -371,7 +371,7 @@ void TestCloudPublish::anEndlessReplyStopsWhileItsErrorBoxIsOpen()
     };
     publishLinked(project);
     QCOMPARE(m_boxes.size(), 1);
-    QCOMPARE(m_boxes.first().text, QStringLiteral("1 errors occurred."));
+    QCOMPARE(m_boxes.first().text, QStringLiteral("1 error occurred."));
     QCOMPARE(m_fake->requests(QStringLiteral("/api/project/cp1/upload/f00.jpg")).size(), int(attempts));
     QVERIFY2(openWhileOpen == 0, qPrintable(QStringLiteral("%1 bytes sent with the box open, still sending").arg(sentWhileOpen)));
     QVERIFY2(sentWhileOpen <= bound, qPrintable(QString::number(sentWhileOpen)));
@@ -725,7 +725,7 @@ void TestCloudPublish::failedFileListIsReported()
     m_fake->script(QStringLiteral("POST /api/project/cp1/fileinfo"), {FakeCloud::reply(500)});
     publishLinked(project);
     QCOMPARE(m_boxes.size(), 1);
-    QCOMPARE(m_boxes.first().text, QStringLiteral("1 errors occurred."));
+    QCOMPARE(m_boxes.first().text, QStringLiteral("1 error occurred."));
     QCOMPARE(m_fake->requests(QStringLiteral("/api/project/cp1/upload/")).size(), 0);
     QCOMPARE(m_fake->requests(QStringLiteral("/api/project/cp1/invalidate")).size(), 0);
     QCOMPARE(BcloudPublish::readPublishRecord(QDir(project.dir.path()), QStringLiteral("cp1")).keys(), record.keys());
@@ -897,7 +897,7 @@ void TestCloudPublish::aRunLeftUnfinishedIsNotShownPublished()
     m_boxes.clear();
     publishFromDock();
     QCOMPARE(m_boxes.size(), 1);
-    QVERIFY2(m_boxes.first().text.endsWith(QStringLiteral("errors occurred.")), qPrintable(m_boxes.first().text));
+    QVERIFY2(m_boxes.first().text.endsWith(QStringLiteral(" occurred.")), qPrintable(m_boxes.first().text));
     const QString tip = dock.cloudStatusLabel()->toolTip();
     QVERIFY2(tip.startsWith(QStringLiteral("The last upload did not finish")), qPrintable(tip));
     QCOMPARE(m_fake->requests(QStringLiteral("/api/project/cp1/invalidate")).size(), 1);

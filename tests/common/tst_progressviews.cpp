@@ -1,11 +1,14 @@
 #include "common/bcasyncprogressdialog.h"
 #include "common/bcdialogrunner.h"
+#include "common/bcerrorsummary.h"
 #include "common/bcprogressdialog.h"
 #include "common/bcprogressstatusbar.h"
 #include "common/bcprogresswidget.h"
 #include "testsupport/testsupport.h"
 
+#include <QAbstractButton>
 #include <QLabel>
+#include <QTextEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QtTest>
@@ -234,6 +237,49 @@ private slots:
         QCOMPARE(dialogs.details.value(1), QStringLiteral("first\nsecond"));
         // The list is not cleared.
         QCOMPARE(widget.errors().size(), 2);
+    }
+
+    void errorSummaryIsWordedAndWideForItsCount_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one error") << 1 << "1 error occurred.";
+        QTest::newRow("two errors") << 2 << "2 errors occurred.";
+        QTest::newRow("forty errors") << 40 << "40 errors occurred.";
+    }
+
+    // The summary counts in plain words, and its details, once shown, are wide enough to
+    // read a file's path and reason on a line.
+    void errorSummaryIsWordedAndWideForItsCount()
+    {
+        QFETCH(int, count);
+        QFETCH(QString, text);
+        QStringList errors;
+        for (int i = 0; i < count; ++i)
+            errors << QStringLiteral("Can not read from file '/home/user/shoot/photo_%1.jpg' (column %1, row 0)").arg(i);
+        FakeDialogs dialogs;
+        int detailsWidth = 0;
+        dialogs.fake->respond = [&](QDialog *dialog) {
+            auto *box = qobject_cast<QMessageBox *>(dialog);
+            if (!box)
+                return int(QDialog::Rejected);
+            dialogs.texts << box->text();
+            dialogs.details << box->detailedText();
+            box->show();
+            for (QAbstractButton *button : box->buttons()) {
+                if (box->buttonRole(button) == QMessageBox::ActionRole)
+                    button->click();
+            }
+            QApplication::processEvents();
+            if (auto *details = box->findChild<QTextEdit *>())
+                detailsWidth = details->isVisible() ? details->width() : 0;
+            box->hide();
+            return int(QMessageBox::Ok);
+        };
+        QVERIFY(showErrorSummary(nullptr, errors));
+        QCOMPARE(dialogs.texts, QStringList{text});
+        QCOMPARE(dialogs.details.value(0), errors.join(QLatin1Char('\n')));
+        QVERIFY2(detailsWidth >= 500, qPrintable(QString::number(detailsWidth)));
     }
 
     void attachedOperationDrivesTheFirstRow()

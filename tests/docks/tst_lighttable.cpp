@@ -123,6 +123,7 @@ private slots:
     void paintedFrames();
     void oneCurrentFrameAfterMoves();
     void toolTips();
+    void toolTipsNumberCellsAsTheViewerDoes();
     void modelInput();
     void bottomDockShowsAWholeRow();
 };
@@ -594,6 +595,37 @@ void TestLightTable::oneCurrentFrameAfterMoves()
     QCOMPARE(greenCells().size(), 1);
 }
 
+// Every cell of grids of several shapes is named by the numbers the viewer's selectors
+// show for it: its own column, row and state, counted from 0.
+void TestLightTable::toolTipsNumberCellsAsTheViewerDoes()
+{
+    for (const QList<int> &shape : QList<QList<int>>{{5, 1, 1}, {4, 3, 1}, {3, 2, 3}}) {
+        LightTable table(shape.at(0), shape.at(1), shape.at(2), QString(shape.at(0) * shape.at(1) * shape.at(2), QLatin1Char('x')));
+        QVERIFY(QTest::qWaitForWindowExposed(table.dock.get()));
+        QSet<const BcObjectImage *> seen;
+        const int pitch = table.view()->pitch();
+        for (int gridRow = 0; (gridRow + 1) * pitch <= table.view()->height(); ++gridRow) {
+            for (int column = 0; (column + 1) * pitch <= table.view()->width(); ++column) {
+                const BcObjectImageSPtr image = table.view()->imageAtPos(table.centre(column, gridRow), false);
+                if (!image)
+                    continue;
+                QHelpEvent help(QEvent::ToolTip, table.centre(column, gridRow),
+                                table.view()->mapToGlobal(table.centre(column, gridRow)));
+                QApplication::sendEvent(table.view(), &help);
+                const QString tip = QToolTip::text();
+                QToolTip::hideText();
+                const QString place = QStringLiteral("Column %1, Row %2, State %3")
+                                          .arg(image->column())
+                                          .arg(image->row())
+                                          .arg(image->state());
+                QVERIFY2(tip.contains(place), qPrintable(tip + QStringLiteral(" | ") + place));
+                seen.insert(image.get());
+            }
+        }
+        QCOMPARE(seen.size(), qsizetype(table.project()->imageCount()));
+    }
+}
+
 // A cell's file, size and place; an empty cell only its place; a gap nothing.
 void TestLightTable::toolTips()
 {
@@ -607,9 +639,9 @@ void TestLightTable::toolTips()
         QToolTip::hideText();
         return text;
     };
-    QCOMPARE(tip(table.centre(0)), QStringLiteral("File: a\nSize: 640 x 480\nColumn 1, Row 1, State 1\n"
+    QCOMPARE(tip(table.centre(0)), QStringLiteral("File: a\nSize: 640 x 480\nColumn 0, Row 0, State 0\n"
                                                   "Double-click to show it in the viewer."));
-    QCOMPARE(tip(table.centre(2)), QStringLiteral("Column 3, Row 1, State 1"));
+    QCOMPARE(tip(table.centre(2)), QStringLiteral("Column 2, Row 0, State 0"));
     QCOMPARE(tip(QPoint(140 + 3, 70)), QStringLiteral("(none)"));
 }
 

@@ -35,6 +35,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QUndoStack>
 #include <QtTest>
@@ -541,6 +542,8 @@ void TestOutputDock::questionNamesWhatTheExportChanges_data()
     QTest::newRow("one photo replaced: only its tiles")
         << "photo" << QStringList{"17 tiles in tiles/, all of them removed and made anew",
                                   "1 tile record in .tilesources/, removed and made anew"};
+    QTest::newRow("tiles a failed export left out are made")
+        << "lost tiles" << QStringList{"51 tiles in tiles/", "3 tile records in .tilesources/"};
     QTest::newRow("nothing changed") << "" << QStringList{};
 }
 
@@ -575,6 +578,9 @@ void TestOutputDock::questionNamesWhatTheExportChanges()
         html->setLevelTileSize(128);
     } else if (change == QLatin1String("photo")) {
         ExportTest::testImage(QSize(200, 150), 7).save(tmp.path() + QStringLiteral("/images/shot_001.jpg"), "JPG", 95);
+    } else if (change == QLatin1String("lost tiles")) {
+        QVERIFY(QDir(output + QStringLiteral("/tiles")).removeRecursively());
+        QVERIFY(QDir(output + QStringLiteral("/.tilesources")).removeRecursively());
     }
 
     // Headed by what changes: nothing changed, nothing said to change.
@@ -911,7 +917,10 @@ void TestOutputDock::eraseRefuses_data()
     const QString contains = QStringLiteral("since it contains the project files");
     const QString root = QStringLiteral("since it is the root path of your system");
     QTest::newRow("the root") << QStringLiteral("/") << QString() << root;
-    QTest::newRow("the home folder") << QStringLiteral("$HOME") << QString() << root;
+    QTest::newRow("the home folder") << QStringLiteral("$HOME") << QString()
+                                     << QStringLiteral("since it is your home folder!");
+    QTest::newRow("the folder above the home folder") << QStringLiteral("$HOME/..") << QString()
+                                                      << QStringLiteral("since it contains your home folder!");
     QTest::newRow("the project folder") << QStringLiteral(".") << QString() << contains;
     QTest::newRow("the folder above the project") << QStringLiteral("..") << QString() << contains;
     QTest::newRow("the project file's folder, the base folder elsewhere")
@@ -929,7 +938,13 @@ void TestOutputDock::eraseRefuses()
     writeFile(tmp.path() + QStringLiteral("/p/keep.txt"), "keep");
     if (!base.isEmpty())
         d.controller->project()->configuration()->setString(TscConfigObject::BasePath.key(), QDir::cleanPath(tmp.path() + QStringLiteral("/p/") + base));
-    d.dock.folderField()->setFileName(folder == QLatin1String("$HOME") ? QDir::homePath() : folder);
+    QString typed = folder;
+    typed.replace(QLatin1String("$HOME"), QDir::homePath());
+    d.dock.folderField()->setFileName(typed);
+    // Where the temporary home lies right below a file system's root, that root is named.
+    if (typed.endsWith(QLatin1String("/.."))
+        && QDir::cleanPath(QStorageInfo(typed).rootPath()) == QDir::cleanPath(typed))
+        message = QStringLiteral("since it is the root path of your system");
     d.dock.eraseOutputFolder();
     QVERIFY2(answers.shown(message), qPrintable(answers.texts.join('|')));
     QVERIFY(!answers.shown(QStringLiteral("Do you really want to erase")));

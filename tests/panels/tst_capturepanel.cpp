@@ -245,10 +245,10 @@ void TestCapturePanel::summaryRows_data()
     QTest::addColumn<QList<QList<int>>>("cells");
 
     QTest::newRow("10 x 1 x 1: first and last column")
-        << 10 << 1 << 1 << QStringList{"Column 1, Row 1:", "Column 10, Row 1:"} << QList<QList<int>>{{0, 0, 0}, {9, 0, 0}};
+        << 10 << 1 << 1 << QStringList{"Column 0, Row 0:", "Column 9, Row 0:"} << QList<QList<int>>{{0, 0, 0}, {9, 0, 0}};
     QTest::newRow("10 x 3 x 2: up to the last state")
         << 10 << 3 << 2
-        << QStringList{"Column 1, Row 1:", "Column 10, Row 1:", "Column 10, Row 3:", "Column 10, Row 3, State 2:"}
+        << QStringList{"Column 0, Row 0:", "Column 9, Row 0:", "Column 9, Row 2:", "Column 9, Row 2, State 1:"}
         << QList<QList<int>>{{0, 0, 0}, {9, 0, 0}, {9, 2, 0}, {9, 2, 1}};
 }
 

@@ -7,6 +7,7 @@
 #include "config/bcxmlreader.h"
 #include "config/tscconfigobjectcontrol.h"
 #include "testsupport/testsupport.h"
+#include "testsupport/unprivileged.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -33,6 +34,8 @@ private slots:
     void builtInTemplate();
     void failedLoadsChangeNothing_data();
     void failedLoadsChangeNothing();
+    void fileNotOpenedIsNamedWithTheSystemsReason_data();
+    void fileNotOpenedIsNamedWithTheSystemsReason();
     void specialAndCostlyFilesAreRefused_data();
     void specialAndCostlyFilesAreRefused();
     void versions_data();
@@ -122,6 +125,48 @@ void TestProjectFile::failedLoadsChangeNothing()
     QCOMPARE(project.images, cells);
     // Without a progress object nothing is reported, and nothing breaks.
     QCOMPARE(project.load(TestSupport::dataPath(QStringLiteral("projectfile/") + file), BcProgressSPtr(), QString()), result);
+}
+
+void TestProjectFile::fileNotOpenedIsNamedWithTheSystemsReason_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a project file that is not there") << "missing" << "No such file or directory";
+    QTest::newRow("a project file in a folder that is not there") << "missing folder" << "No such file or directory";
+    QTest::newRow("a project file the user may not read") << "unreadable" << "Permission denied";
+    QTest::newRow("a project file in a folder the user may not enter") << "closed folder" << "Permission denied";
+}
+
+// Why a project did not open is said in the system's words, after the program's own.
+void TestProjectFile::fileNotOpenedIsNamedWithTheSystemsReason()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+        | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    QVERIFY(QFile::setPermissions(dir.path(), open));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("shoot")));
+    const QString folder = dir.filePath(QStringLiteral("shoot"));
+    QVERIFY(QFile::setPermissions(folder, open));
+    const QString path = (where == QLatin1String("missing folder") ? dir.filePath(QStringLiteral("gone")) : folder)
+        + QStringLiteral("/mug.tscr");
+    if (!where.startsWith(QLatin1String("missing")))
+        QVERIFY(TestSupport::putFile(path, TestSupport::fileBytes(TestSupport::dataPath(QStringLiteral("projectfile/orders.tscr")))));
+    if (where == QLatin1String("unreadable"))
+        QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
+    if (where == QLatin1String("closed folder"))
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner));
+    const QString said = TestSupport::asUnprivilegedUser([&path] {
+        BcObjectProject project;
+        auto progress = BcProgressSPtr::create();
+        const int result = project.load(path, progress, QString());
+        return QString::number(result) + QLatin1Char('|') + progress->messages();
+    });
+    QFile::setPermissions(folder, open);
+    QCOMPARE(said.section(QLatin1Char('|'), 0, 0), QStringLiteral("-1"));
+    const QString messages = said.section(QLatin1Char('|'), 1);
+    QVERIFY2(messages.contains(QStringLiteral("File can't be opened!\n") + reason), qPrintable(messages));
 }
 
 void TestProjectFile::specialAndCostlyFilesAreRefused_data()

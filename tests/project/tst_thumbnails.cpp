@@ -4,7 +4,11 @@
 #include "config/tscconfigobject.h"
 #include "project/bcobjectelementmaskpoly.h"
 #include "project/bcobjectthumbnails.h"
+#include "image/bcphotocheck.h"
+#include "project/bcunreadablephotos.h"
 #include "testsupport/testsupport.h"
+
+#include "image/brokenphotos.h"
 
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -23,6 +27,7 @@ private slots:
     void sizes();
     void sizeZeroGivesTinyThumbnails();
     void failedLoads();
+    void unreadablePhotosAreReportedWithTheirReason();
     void bulkLoadWhileTheConfigurationIsEdited();
     void dispatcherWorksOffStaleCells();
     void stepWaitsForABusyCell();
@@ -120,6 +125,49 @@ void TestThumbnails::failedLoads()
     cell->loadThumbnail(BcProgressSPtr());
     QVERIFY(cell->thumbnail.isNull());
     QVERIFY(!cell->size.isValid());
+}
+
+// The bulk load reads every photo whole anyway: each that gives no picture is reported
+// once per load with its reason, a sound one never, a missing one is left to the
+// relocation of missing files.
+void TestThumbnails::unreadablePhotosAreReportedWithTheirReason()
+{
+    const QList<BrokenPhotos::Case> cases = BrokenPhotos::cases();
+    project->setDimensions(int(cases.size()) + 1, 1, 1, 1);
+    QMap<QString, BrokenPhotos::Kind> kinds;
+    for (int i = 0; i < cases.size(); ++i) {
+        const BrokenPhotos::Case &c = cases.at(i);
+        const QString path = folder.filePath(QStringLiteral("cell%1.%2").arg(i).arg(c.suffix));
+        QVERIFY(BrokenPhotos::write(path, BrokenPhotos::bytes(c.suffix, c.kind)));
+        project->imageAt(i)->fileName = path;
+        kinds.insert(path, c.kind);
+    }
+    project->imageAt(int(cases.size()))->fileName = folder.filePath(QStringLiteral("not-there.jpg"));
+    project->updateImageSnapshot();
+
+    QMap<QString, QString> reported;
+    QStringList twice;
+    const QObject *owner = project.get();
+    const QMetaObject::Connection heard = connect(BcUnreadablePhotos::instance(), &BcUnreadablePhotos::found, this,
+                                                  [&](const QObject *from, const QString &file, const QString &reason) {
+                                                      // Reports of earlier tests' projects may arrive late.
+                                                      if (from != owner)
+                                                          return;
+                                                      if (reported.contains(file))
+                                                          twice << file;
+                                                      reported.insert(file, reason);
+                                                  });
+    loadThumbnails(project, BcProgressSPtr());
+    project->thumbnailPool->waitForDone();
+    QCoreApplication::processEvents();
+    disconnect(heard);
+    QVERIFY2(twice.isEmpty(), qPrintable(twice.join(QLatin1Char(' '))));
+    for (auto it = kinds.cbegin(); it != kinds.cend(); ++it) {
+        QCOMPARE(reported.contains(it.key()), it.value() != BrokenPhotos::Sound);
+        if (it.value() != BrokenPhotos::Sound)
+            QCOMPARE(reported.value(it.key()), BcPhotoCheck::damageReason(it.key()));
+    }
+    QCOMPARE(reported.size(), kinds.size() - 3);
 }
 
 void TestThumbnails::bulkLoadWhileTheConfigurationIsEdited()

@@ -93,6 +93,7 @@ private slots:
     void requestLinesAreShownAsTheyCame_data();
     void requestLinesAreShownAsTheyCame();
     void aBurstOfRequestsIsLoggedInBatches();
+    void requestsBeforeTheFirstShowStayInTheLog();
     void reloadReachesPagesServedFromAFolderAbove_data();
     void reloadReachesPagesServedFromAFolderAbove();
 
@@ -127,7 +128,7 @@ void TestWebServerDialog::showsItsAddressAndIsNotBlank()
     QCOMPARE(dialog.previewUrl(QStringLiteral("/abc/")), QStringLiteral("http://localhost:%1/abc/").arg(dialog.serverPort()));
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QCOMPARE(dialog.logView()->toPlainText(), QStringLiteral("Web server log"));
+    QVERIFY(dialog.logView()->toPlainText().startsWith(QStringLiteral("Web server log")));
     const QImage shot = dialog.grab().toImage();
     QVERIFY(shot.width() >= 600);
     QSet<QRgb> colours;
@@ -854,6 +855,24 @@ void TestWebServerDialog::aBurstOfRequestsIsLoggedInBatches()
     QCOMPARE(lines, requests + 1);
     QVERIFY2(batches.size() < requests / 4, qPrintable(QString::number(batches.size())));
     QVERIFY(dialog.logView()->lineCount() <= 5000);
+}
+
+void TestWebServerDialog::requestsBeforeTheFirstShowStayInTheLog()
+{
+    // The server runs from the first preview on, long before anyone opens its window.
+    BcWebServerDialog dialog;
+    dialog.addLogMsg(QStringLiteral("GET /before-the-window.jpg"));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QString shown = dialog.logView()->toPlainText();
+    QVERIFY2(shown.startsWith(QStringLiteral("Web server log\n")), qPrintable(shown));
+    QVERIFY2(shown.contains(QStringLiteral("before-the-window.jpg")), qPrintable(shown));
+    QVERIFY2(shown.contains(QStringLiteral("Listening on")), qPrintable(shown));
+
+    // Shown again by the program, the window starts a fresh log.
+    dialog.hide();
+    dialog.show();
+    QCOMPARE(dialog.logView()->toPlainText(), QStringLiteral("Web server log"));
 }
 
 void TestWebServerDialog::reloadReachesPagesServedFromAFolderAbove_data()
