@@ -8,7 +8,10 @@
 #include "skin/zipcontainer.h"
 #include "testsupport/testsupport.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
+#include <QMessageAuthenticationCode>
 #include <QImage>
 #include <QLockFile>
 #include <QProcess>
@@ -18,7 +21,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 class TestBatchProgram : public QObject
 {
@@ -33,6 +40,8 @@ private slots:
     void usersFilesAreLeftAsTheyWere_data();
     void usersFilesAreLeftAsTheyWere();
     void reExportReplacesOnlyItsOwnFiles();
+    void aHarmlessChangeFailsNothing();
+    void aKeyWithASecondNameIsMadeAnew();
     void recordVouchesOnlyForItsOwnFolder_data();
     void recordVouchesOnlyForItsOwnFolder();
     void incompleteOutputFails_data();
@@ -408,6 +417,109 @@ void TestBatchProgram::reExportReplacesOnlyItsOwnFiles()
     QCOMPARE(fileBytesOf(page), QByteArray("mine"));
 }
 
+void TestBatchProgram::aHarmlessChangeFailsNothing()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("mug"));
+    QVERIFY(writePhotos(folder, 2));
+    const QStringList arguments{QStringLiteral("-x"), QStringLiteral("-t"),
+                                TestSupport::dataPath(QStringLiteral("batch/full.tscr")), folder};
+    const ProgramRun first = runProgram(dir.path(), arguments);
+    QVERIFY2(first.finished && first.exitCode == 0, qPrintable(first.errors));
+    const QString out = folder + QStringLiteral("/output");
+    const QString page = out + QStringLiteral("/index.html");
+    const QByteArray written = fileBytesOf(page);
+    QDirIterator tiles(out, {QStringLiteral("*.jpg")}, QDir::Files, QDirIterator::Subdirectories);
+    QVERIFY(tiles.hasNext());
+    const QString tile = tiles.next();
+    const QByteArray pageName = QFile::encodeName(page);
+    struct stat status {};
+    QCOMPARE(::stat(pageName.constData(), &status), 0);
+    // Each changes the change time of files of the output, nothing they hold; each export
+    // after one succeeds, and so does every one after it.
+    const QList<std::pair<const char *, std::function<bool()>>> changes{
+        {"chmod -R u+rw", [&] { return QProcess::execute(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("u+rw"), out}) == 0; }},
+        {"chown -R to the same owner",
+         [&] {
+             return QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("%1:%2").arg(status.st_uid).arg(status.st_gid), out}) == 0;
+         }},
+        {"a desktop tag on the page",
+         [&] { return ::setxattr(pageName.constData(), "user.xdg.tags", "keep", 4, 0) == 0 || errno == ENOTSUP; }},
+        {"touch -a the page", [&] { return QProcess::execute(QStringLiteral("touch"), {QStringLiteral("-a"), page}) == 0; }},
+        {"a hard link to a tile", [&] { return ::link(QFile::encodeName(tile).constData(), QFile::encodeName(dir.filePath(QStringLiteral("keep.jpg"))).constData()) == 0; }},
+        {"a hard-link snapshot made and removed",
+         [&] {
+             const QString snap = dir.filePath(QStringLiteral("snap"));
+             return QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-al"), out, snap}) == 0 && QDir(snap).removeRecursively();
+         }},
+    };
+    for (const auto &[what, change] : changes) {
+        QVERIFY2(change(), what);
+        const ProgramRun again = runProgram(dir.path(), arguments);
+        QVERIFY2(again.finished && again.exitCode == 0, qPrintable(QString::fromLatin1(what) + QLatin1Char('\n') + again.errors));
+        QCOMPARE(fileBytesOf(page), written);
+    }
+    // The page changed, its size kept: refused, saying what happened and what to do.
+    QByteArray changed = written;
+    changed[changed.size() / 2] = changed.at(changed.size() / 2) == 'x' ? 'y' : 'x';
+    QVERIFY(TestSupport::putFile(page, changed));
+    const ProgramRun refused = runProgram(dir.path(), arguments);
+    QVERIFY2(refused.finished && refused.exitCode == 1, qPrintable(refused.errors));
+    QVERIFY2(refused.errors.contains(QStringLiteral("Refused to replace '%1': changed since the export; move it away, or replace it "
+                                                    "from the Output panel")
+                                         .arg(QDir::toNativeSeparators(page))),
+             qPrintable(refused.errors));
+    QCOMPARE(fileBytesOf(page), changed);
+}
+
+void TestBatchProgram::aKeyWithASecondNameIsMadeAnew()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("mug"));
+    QVERIFY(writePhotos(folder, 2));
+    // The key's place holds a second name of a user's file of 32 bytes, owner-only, and a
+    // record forged with those bytes lists the user's files in the output folder.
+    const QByteArray known("0123456789abcdef0123456789abcdef");
+    const QString usersFile = dir.filePath(QStringLiteral("known.txt"));
+    QVERIFY(TestSupport::putFile(usersFile, known));
+    QVERIFY(QFile::setPermissions(usersFile, QFile::ReadOwner | QFile::WriteOwner));
+    const QString keyFolder = dir.filePath(QStringLiteral("home/data/BrambleCrestSoftware/Turnscope"));
+    QVERIFY(QDir().mkpath(keyFolder));
+    QCOMPARE(::link(QFile::encodeName(usersFile).constData(), QFile::encodeName(keyFolder + QStringLiteral("/export.key")).constData()), 0);
+    const QString out = folder + QStringLiteral("/output");
+    const QStringList usersFiles{QStringLiteral("index.html"), QStringLiteral("object.xml"), QStringLiteral("skin.js")};
+    const QByteArray mine("the user's own\n");
+    for (const QString &name : usersFiles)
+        QVERIFY(TestSupport::putFile(out + QLatin1Char('/') + name, mine));
+    struct stat outStatus {};
+    QCOMPARE(::stat(QFile::encodeName(out).constData(), &outStatus), 0);
+    QByteArray body = "turnscope export record 3\n";
+    for (const QString &name : usersFiles) {
+        struct stat status {};
+        QCOMPARE(::stat(QFile::encodeName(out + QLatin1Char('/') + name).constData(), &status), 0);
+        body += name.toUtf8() + ' ' + QByteArray::number(quint64(status.st_dev)) + ' ' + QByteArray::number(quint64(status.st_ino))
+            + ' ' + QByteArray::number(qint64(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec) + ' '
+            + QByteArray::number(qint64(status.st_size)) + '\n';
+    }
+    const QByteArray binding = "folder " + exportRecordRealPath(out).toUtf8().toPercentEncoding("/") + "\ndevice "
+        + QByteArray::number(quint64(outStatus.st_dev)) + "\ninode " + QByteArray::number(quint64(outStatus.st_ino)) + '\n';
+    const QByteArray seal = QMessageAuthenticationCode::hash(binding + body, known, QCryptographicHash::Sha256).toHex();
+    QVERIFY(TestSupport::putFile(out + QLatin1Char('/') + exportRecordFileName(),
+                                 body + "end " + QByteArray::number(usersFiles.size()) + ' ' + seal + '\n'));
+
+    const ProgramRun run = runProgram(dir.path(), {QStringLiteral("-x"), QStringLiteral("-t"),
+                                                   TestSupport::dataPath(QStringLiteral("batch/full.tscr")), folder});
+    QVERIFY2(run.finished && run.exitCode == 1, qPrintable(run.errors));
+    for (const QString &name : usersFiles)
+        QCOMPARE(fileBytesOf(out + QLatin1Char('/') + name), mine);
+    // The user's file is left as it was; the key is the program's own file now.
+    QCOMPARE(fileBytesOf(usersFile), known);
+    struct stat key {};
+    QCOMPARE(::stat(QFile::encodeName(keyFolder + QStringLiteral("/export.key")).constData(), &key), 0);
+    QCOMPARE(quint64(key.st_nlink), quint64(1));
+    QVERIFY(fileBytesOf(keyFolder + QStringLiteral("/export.key")) != known);
+}
+
 void TestBatchProgram::recordVouchesOnlyForItsOwnFolder_data()
 {
     QTest::addColumn<QString>("how");
@@ -537,17 +649,17 @@ void TestBatchProgram::incompleteOutputFails_data()
     QTest::addColumn<QStringList>("named");
     QTest::addColumn<bool>("pageWritten");
     QTest::newRow("a cell naming a photo that is not there")
-        << "missing c1.jpg" << QStringList{"c1.jpg' not found (column 1, row 0)"} << true;
+        << "missing c1.jpg" << QStringList{"c1.jpg' not found (column 1, row 0)"} << false;
     QTest::newRow("a cell naming a pipe")
-        << "fifo c1.jpg" << QStringList{"c1.jpg' is no regular file (column 1, row 0)"} << true;
+        << "fifo c1.jpg" << QStringList{"c1.jpg' is no regular file (column 1, row 0)"} << false;
     QTest::newRow("a cell naming a folder")
-        << "folder c1.jpg" << QStringList{"c1.jpg' is no regular file (column 1, row 0)"} << true;
+        << "folder c1.jpg" << QStringList{"c1.jpg' is no regular file (column 1, row 0)"} << false;
     QTest::newRow("a skin that is not there leaves no first page")
         << "skin missing.bcsk" << QStringList{"missing.bcsk' not found"} << false;
     QTest::newRow("a skin that is a pipe leaves no first page")
         << "skin fifo.bcsk" << QStringList{"fifo.bcsk' is no regular file"} << false;
     QTest::newRow("an asset that is a pipe is named as no regular file")
-        << "asset pipe" << QStringList{"pipe' is no regular file"} << true;
+        << "asset pipe" << QStringList{"pipe' is no regular file"} << false;
     QTest::newRow("another export writing the folder is named")
         << "locked output" << QStringList{"Another export is writing the folder", "output"} << false;
 }
@@ -593,7 +705,7 @@ void TestBatchProgram::incompleteOutputFails()
     for (const QString &text : std::as_const(named))
         QVERIFY2(run.errors.contains(text), qPrintable(run.errors));
     QVERIFY2(!run.output.contains(QStringLiteral("index.html")), qPrintable(run.output));
-    // What a browser reads first is written only once everything it needs is in place.
+    // A failed export places nothing: what a browser reads first is not there either.
     QCOMPARE(QFileInfo::exists(folder + QStringLiteral("/output/index.html")), pageWritten);
     QCOMPARE(QFileInfo::exists(folder + QStringLiteral("/output/object.xml")), pageWritten);
 }

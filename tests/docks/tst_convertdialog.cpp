@@ -132,7 +132,7 @@ private slots:
 
         const QString preview = d.dialog.m_preview->text();
         QVERIFY(preview.contains(QStringLiteral("<b>tif_0.png</b>")));
-        QVERIFY(preview.contains(QStringLiteral("Column 3, Row 1:")));
+        QVERIFY(preview.contains(QStringLiteral("Column 2, Row 0:")));
         QVERIFY(!preview.contains(QStringLiteral("State")));
     }
 

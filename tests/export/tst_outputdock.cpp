@@ -582,6 +582,8 @@ void TestOutputDock::questionNamesWhatTheExportChanges()
         QVERIFY(QDir(output + QStringLiteral("/tiles")).removeRecursively());
         QVERIFY(QDir(output + QStringLiteral("/.tilesources")).removeRecursively());
     }
+    // The output as the question finds it: what No keeps and what Yes is measured from.
+    const QMap<QString, QByteArray> asAsked = folderBytes(output);
 
     // Headed by what changes: nothing changed, nothing said to change.
     const QString heading = lines.isEmpty()
@@ -609,7 +611,7 @@ void TestOutputDock::questionNamesWhatTheExportChanges()
         expected << (line.startsWith(QLatin1String("object.xml")) ? QDir::toNativeSeparators(output + QLatin1Char('/')) + line
                                                                   : line);
     QCOMPARE(said, expected);
-    QCOMPARE(folderBytes(output), before);
+    QCOMPARE(folderBytes(output), asAsked);
 
     // Told the truth: what the export then changes is what the question named.
     answers.answers.clear();
@@ -617,7 +619,7 @@ void TestOutputDock::questionNamesWhatTheExportChanges()
     const QMap<QString, QByteArray> after = folderBytes(output);
     QStringList changed;
     for (auto it = after.cbegin(); it != after.cend(); ++it) {
-        if (before.value(it.key()) != it.value() && !it.key().startsWith(QLatin1String(".turnscope-export")))
+        if (asAsked.value(it.key()) != it.value() && !it.key().startsWith(QLatin1String(".turnscope-export")))
             changed << it.key();
     }
     QCOMPARE(changed.contains(QStringLiteral("object.xml")), lines.value(0).startsWith(QLatin1String("object.xml")));
@@ -625,7 +627,7 @@ void TestOutputDock::questionNamesWhatTheExportChanges()
                                             [](const QString &name) { return name.startsWith(QLatin1String("tiles/")); });
     const QString tileLine = lines.filter(QStringLiteral(" tiles in ")).value(0);
     QCOMPARE(int(tilesChanged), tileLine.isEmpty() ? 0 : tileLine.section(QLatin1Char(' '), 0, 0).toInt());
-    const auto tilesRemoved = std::count_if(before.keyBegin(), before.keyEnd(), [&after](const QString &name) {
+    const auto tilesRemoved = std::count_if(asAsked.keyBegin(), asAsked.keyEnd(), [&after](const QString &name) {
         return name.startsWith(QLatin1String("tiles/")) && !after.contains(name);
     });
     const QString removedLine = lines.filter(QStringLiteral("no longer used")).value(0);

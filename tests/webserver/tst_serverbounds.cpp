@@ -5,6 +5,7 @@
 #include "testsupport/testsupport.h"
 #include "config/bcoutsidekind.h"
 #include "webserver/bchttpfilecache.h"
+#include "webserver/bchttpheld.h"
 #include "webserver/bchttprequest.h"
 #include "webserver/bchttprequestlog.h"
 #include "webserver/bchttpserver.h"
@@ -314,6 +315,9 @@ void TestServerBounds::rememberedTablesStayWithinTheirBytes()
     BcHttpFileCache cache(16384, maxBytes);
     QRandomGenerator random(4711);
     const QString out = QFileInfo(m_dir.filePath(QStringLiteral("out"))).canonicalFilePath();
+    // An answer is kept only for what a prefix holds.
+    const std::shared_ptr<const BcHttpHeld> held = BcHttpHeld::open(out, false);
+    QVERIFY(held);
     qint64 most = 0;
     for (int i = 0; i < 3000; ++i) {
         const QString folder = QStringLiteral("/f/") + QString::fromLatin1(randomName(random, random.bounded(1, 4000)));
@@ -330,6 +334,7 @@ void TestServerBounds::rememberedTablesStayWithinTheirBytes()
             parts << QString::fromLatin1(randomName(random, random.bounded(1, 40)));
         BcHttpFileCache::Known known;
         known.base = out;
+        known.held = held;
         known.rest = parts.join(QLatin1Char('/'));
         known.logTail = QStringLiteral(" - GET /P/") + known.rest + QStringLiteral(" --> ") + out + QLatin1Char('/') + known.rest;
         known.heads = {QByteArray(300, 'h'), QByteArray(300, 'k')};
