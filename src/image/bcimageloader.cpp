@@ -2,6 +2,7 @@
 // loadMetadata, save, isFileModified and hasPreview.
 #include "common/bcprogress.h"
 #include "common/bclogging.h"
+#include "common/boundary/bcoutsidefile.h"
 #include "common/boundary/bcsavefile.h"
 #include "image/bcimage.h"
 #include "image/bcimagecache.h"
@@ -19,6 +20,10 @@
 #include <QImageWriter>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
 
 namespace bcimageloader {
 
@@ -145,9 +150,17 @@ QString BcImage::unreadableReason(const QString &fileName)
     // A file that cannot be opened is named in the system's words: one the user may not
     // read is no "file without a JPEG image", and one in a folder the user may not enter
     // is not missing.
-    QFile file(info.absoluteFilePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
+    // Through the gate, which refuses a FIFO put in its place before an open that would
+    // wait on it; the system's words come from asking for the same read again.
+    QFile file;
+    const BcOutsideFile::Status opened = BcOutsideFile::openRegular(&file, info.absoluteFilePath());
+    if (opened == BcOutsideFile::NotRegular)
+        return QCoreApplication::translate("BcImage", "It is not a regular file.");
+    if (opened != BcOutsideFile::Read) {
+        if (::access(QFile::encodeName(info.absoluteFilePath()).constData(), R_OK) != 0)
+            return QString::fromLocal8Bit(std::strerror(errno));
+        return QCoreApplication::translate("BcImage", "The file cannot be opened.");
+    }
     file.close();
     if (info.size() == 0)
         return QCoreApplication::translate("BcImage", "The file is empty.");
