@@ -282,12 +282,11 @@ void ModifyObjectInputUndoCommand::redo()
     if (m_property == InputBasePath) {
         config->setBasePath(m_input->basePath);
     } else {
-        // A switch into an image sequence names the cells by the stored pattern; the
-        // names they had come back with the undo.
-        if (m_oldInput && m_oldInput->inputType != 3 && m_input->inputType == 3) {
+        // A sequence names its cells by its pattern, so every cell of the grid as it is
+        // after the change is named again, new cells included; the names the cells had
+        // come back with the undo.
+        if (m_input->inputType == 3)
             m_namesBeforeSequence = project->imageFileNames();
-            project->applySequencePattern();
-        }
         TscConfigObjectInput *input = config->input;
         input->setColumns(m_input->columns);
         input->setRows(m_input->rows);
@@ -315,6 +314,8 @@ void ModifyObjectInputUndoCommand::redo()
             m_newImages = project->images;
         }
     }
+    if (m_property != InputBasePath && m_input->inputType == 3)
+        project->applySequencePattern();
     project->notifyInputModified(false);
 }
 

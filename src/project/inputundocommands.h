@@ -119,6 +119,6 @@ private:
     // The grid right after the first redo; later redos bring back the same new cells.
     BcObjectImages m_newImages;
     QStringList m_oldStatesTitles;
-    // The cells' names before a switch into an image sequence renamed them.
+    // The cells' names before a sequence named them by its pattern.
     QStringList m_namesBeforeSequence;
 };

@@ -270,6 +270,93 @@ private slots:
         QCOMPARE(f.project->imageAt(0)->fileName, named);
     }
 
+    // The count is of the photos the grid holds after the change, whatever made it: the panel's own
+    // Update, an undo, or a sequence that names every cell of a wider grid.
+    void theCountFollowsTheGrid_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("filled");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("states");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("images, wider") << 0 << 12 << 24 << 1 << 1 << 12;
+        QTest::newRow("images, narrower") << 0 << 12 << 6 << 1 << 1 << 6;
+        QTest::newRow("images, more rows") << 0 << 5 << 12 << 3 << 1 << 5;
+        QTest::newRow("sequence, wider") << 3 << 12 << 24 << 1 << 1 << 24;
+        QTest::newRow("sequence, narrower") << 3 << 12 << 6 << 1 << 1 << 6;
+        QTest::newRow("sequence, more rows") << 3 << 0 << 12 << 3 << 1 << 36;
+        QTest::newRow("sequence, more states") << 3 << 0 << 12 << 1 << 2 << 24;
+        QTest::newRow("sequence, all three") << 3 << 3 << 5 << 2 << 3 << 30;
+    }
+
+    void theCountFollowsTheGrid()
+    {
+        QFETCH(int, type);
+        QFETCH(int, filled);
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        QFETCH(int, states);
+        QFETCH(int, expected);
+        WidgetTestSupport::FakeDialogs dialogs;
+        dialogs.fake->respond = [](QDialog *) { return int(QMessageBox::Yes); };
+        PropertiesFixture f(12, filled);
+        Panel p(f);
+        if (type != 0)
+            p.type->setCurrentIndex(p.type->findData(type));
+        const auto countSaid = [&p] {
+            for (QLabel *label : p.widget.findChildren<QLabel *>()) {
+                const QString text = label->text();
+                if (text.startsWith(QLatin1String("The project contains ")))
+                    return text.section(QLatin1Char(' '), 3, 3).toInt();
+            }
+            return -1;
+        };
+        const auto photos = [&f] {
+            int n = 0;
+            for (const BcObjectImageSPtr &image : std::as_const(f.project->images))
+                n += image && !image->fileName.isEmpty();
+            return n;
+        };
+        const int before = countSaid();
+        QCOMPARE(before, photos());
+        const QStringList namesBefore = f.project->imageFileNames();
+        p.columns->setValue(columns);
+        p.rows->setValue(rows);
+        p.states->setValue(states);
+        p.update->click();
+        QCOMPARE(f.project->imageCount(), columns * rows * states);
+        QCOMPARE(photos(), expected);
+        QCOMPARE(countSaid(), expected);
+        if (type == 3) {
+            // Every cell carries the name its pattern gives it (the default pattern
+            // names no state, so the states share their names).
+            const QStringList names = f.project->imageFileNames();
+            for (int i = 0; i < names.size(); ++i)
+                QCOMPARE(names.at(i), QStringLiteral("image_%1_%2.jpg").arg(i / columns % rows).arg(i % columns));
+        }
+        f.stack->undo();
+        QCOMPARE(f.project->imageFileNames(), namesBefore);
+        QCOMPARE(countSaid(), photos());
+        f.stack->redo();
+        QCOMPARE(countSaid(), expected);
+    }
+
+    // A new pattern names every cell at once, and the undo gives the cells their names back.
+    void aNewPatternNamesEveryCell()
+    {
+        WidgetTestSupport::FakeDialogs dialogs;
+        PropertiesFixture f(12, 0);
+        Panel p(f);
+        p.type->setCurrentIndex(p.type->findData(3));
+        const QStringList before = f.project->imageFileNames();
+        p.pattern->setText(QStringLiteral("'turn_' + column + '.png'"));
+        p.pattern->editingFinished();
+        QCOMPARE(f.project->imageAt(11)->fileName, QStringLiteral("turn_11.png"));
+        f.stack->undo();
+        QCOMPARE(f.project->imageFileNames(), before);
+    }
+
     void aGridTooLargeIsRefused()
     {
         WidgetTestSupport::FakeDialogs dialogs;
