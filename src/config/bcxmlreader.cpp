@@ -249,15 +249,19 @@ struct ScanLimits
 // The memory a read takes, reckoned as the document passes (BcXmlReader::BuiltCosts).
 // The tree's costs were measured on Qt 6.4 (glibc, 64 bits) and rounded up: a bare
 // element 288 bytes, its first attribute 2,208 more, each further one 448, a text node
-// 208, and each character of a name, value or text 2.
+// 208, and each character of a name or value 2. A text costs more than its node: loads of
+// 40,000 texts of 200 and of 2,000 characters, measured at their peak, took some 920 bytes
+// a text and 5.9 a character with the document's bytes (the reader's buffers and the
+// copies made of it while it is read), against the 580 and 4 once reckoned.
 class MemoryTally
 {
 public:
     static constexpr qint64 elementCost = 300;
     static constexpr qint64 firstAttributeCost = 2250;
     static constexpr qint64 attributeCost = 500;
-    static constexpr qint64 textNodeCost = 250;
+    static constexpr qint64 textNodeCost = 600;
     static constexpr qint64 unitCost = 2;
+    static constexpr qint64 textUnitCost = 5;
     // The document's bytes are held while the tree is built, and so is what is left of
     // them once the items are cut out.
     static constexpr qint64 byteCost = 2;
@@ -297,7 +301,7 @@ public:
         }
     }
     void attribute(int index, qint64 units) { m_total += (index == 0 ? firstAttributeCost : attributeCost) + unitCost * units; }
-    void text(qint64 units) { m_total += textNodeCost + unitCost * units; }
+    void text(qint64 units) { m_total += textNodeCost + textUnitCost * units; }
 
 private:
     struct Tag

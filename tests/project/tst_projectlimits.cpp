@@ -5,8 +5,13 @@
 #include "config/bcxmlreader.h"
 #include "testsupport/testsupport.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,6 +40,52 @@ void setLimit(BcOutsideKind::Limits &limits, LimitDimension dimension, qint64 va
     }
 }
 
+// A line of /proc/self/status in bytes ("VmRSS", "VmHWM"), -1 when it is not there.
+qint64 statusBytes(const QByteArray &key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+// The resident memory that loading the file adds at its peak, measured in a child process
+// whose freed memory is handed back first and whose peak is set to where it starts; -1
+// when the file does not load or the system cannot tell.
+qint64 peakOfLoad(const QString &file)
+{
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ends[0]);
+        malloc_trim(0);
+        QFile peak(QStringLiteral("/proc/self/clear_refs"));
+        qint64 taken = -1;
+        if (peak.open(QIODevice::WriteOnly) && peak.write("5") == 1 && peak.flush()) {
+            const qint64 before = statusBytes("VmRSS");
+            BcObjectProject project;
+            if (project.load(file, BcProgressSPtr(), QString()) == 0 && before > 0)
+                taken = statusBytes("VmHWM") - before;
+        }
+        [[maybe_unused]] const ssize_t written = ::write(ends[1], &taken, sizeof taken);
+        ::_exit(0);
+    }
+    ::close(ends[1]);
+    qint64 taken = -1;
+    if (::read(ends[0], &taken, sizeof taken) != ssize_t(sizeof taken))
+        taken = -1;
+    ::close(ends[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return taken;
+}
+
 } // namespace
 
 class TestProjectLimits : public QObject
@@ -51,6 +102,8 @@ private slots:
     void areaHotspotsAreToldOf();
     void memoryBoundsTheLoadOfEveryKind_data();
     void memoryBoundsTheLoadOfEveryKind();
+    void theBoundCoversWhatTheLoadTakes_data();
+    void theBoundCoversWhatTheLoadTakes();
 };
 
 void TestProjectLimits::savedAtEachLimitLoadsBack_data()
@@ -300,6 +353,45 @@ void TestProjectLimits::memoryBoundsTheLoadOfEveryKind()
     QCOMPARE(project.load(small, progress, QString()), 0);
     // What opens saves, its memory counted as the load counts it.
     QCOMPARE(project.save(dir.filePath(QStringLiteral("saved.tscr"))), 0);
+}
+
+void TestProjectLimits::theBoundCoversWhatTheLoadTakes_data()
+{
+    memoryBoundsTheLoadOfEveryKind_data();
+    QTest::newRow("long texts") << QByteArray("<note>") + QByteArray(2000, 'n') + "</note>" << QByteArray("<userdata>")
+                                << QByteArray("</userdata>");
+    QTest::newRow("long values of an output")
+        << QByteArray("<value id=\"key\">") + QByteArray(1000, 'v') + "</value>" << QByteArray("<output><htmlcss><values>")
+        << QByteArray("</values></htmlcss></output>");
+}
+
+// The bound is only as good as the estimate under it: of every kind, what a load really
+// takes at its peak (the file's bytes, its tree and what the project makes of it) is
+// within the estimate, so a limit just below what was taken refuses the file; and the
+// estimate is not so far above it that a file of a third of the limit's worth is refused.
+void TestProjectLimits::theBoundCoversWhatTheLoadTakes()
+{
+    QFETCH(QByteArray, unit);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QTemporaryDir dir;
+    ProjectTest::RecordingSink sink;
+    const QString file = dir.filePath(QStringLiteral("measured.tscr"));
+    QVERIFY(TestSupport::putFile(file, projectFile(before + repeated(unit, 40000) + after)));
+    const qint64 taken = peakOfLoad(file);
+    if (taken < 0)
+        QSKIP("the system does not tell a process's peak memory");
+    QVERIFY(taken > 0);
+
+    BcOutsideKind::Limits limits = BcXmlReader::limits(BcXmlReader::ProjectFile);
+    limits.memory = taken - 1;
+    BcXmlReader::setTestLimits(BcXmlReader::ProjectFile, &limits);
+    BcObjectProject project;
+    QVERIFY2(project.load(file, BcProgressSPtr(), QString()) == -2,
+             qPrintable(QStringLiteral("loaded within %1 bytes, having taken %2").arg(taken - 1).arg(taken)));
+    limits.memory = 3 * taken;
+    BcXmlReader::setTestLimits(BcXmlReader::ProjectFile, &limits);
+    QCOMPARE(project.load(file, BcProgressSPtr(), QString()), 0);
 }
 
 TURNSCOPE_TEST(TestProjectLimits);
