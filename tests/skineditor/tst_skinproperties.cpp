@@ -142,6 +142,8 @@ private slots:
     void panelIsNotBlank();
     void gridStacksWhileTheColumnIsNarrow_data();
     void gridStacksWhileTheColumnIsNarrow();
+    void marginLabelsStandByTheirFields_data();
+    void marginLabelsStandByTheirFields();
 };
 
 void TstSkinProperties::visibleSectionsFollowTheSelection_data()
@@ -536,6 +538,64 @@ void TstSkinProperties::gridStacksWhileTheColumnIsNarrow()
         }
         QVERIFY(label->width() >= label->minimumSizeHint().width());
         QVERIFY(body->mapTo(area.viewport(), QPoint(body->width(), 0)).x() <= area.viewport()->width());
+    }
+}
+
+void TstSkinProperties::marginLabelsStandByTheirFields_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("stacked");
+    QTest::newRow("a column of 1024 x 700") << 230 << true;
+    QTest::newRow("a narrow column") << 180 << true;
+    QTest::newRow("a wide column") << 420 << false;
+}
+
+// Found at 1024 x 700: stacked in a narrow column, "Top:", "Right:" and "Bottom:" stood at
+// the right edge of the panel while their fields stood at the left on the line below.
+// Each label stands right above its field when stacked, and right beside it otherwise.
+void TstSkinProperties::marginLabelsStandByTheirFields()
+{
+    QFETCH(int, width);
+    QFETCH(bool, stacked);
+    PropertiesPanelScene scene;
+    scene.panel->hide();
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    area.setWidget(scene.panel.release());
+    area.resize(width, 700);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    auto *panel = area.widget();
+    QLabel *top = nullptr;
+    for (QLabel *label : panel->findChildren<QLabel *>()) {
+        if (label->text() == QLatin1String("Top:"))
+            top = label;
+    }
+    QVERIFY(top);
+    QWidget *body = top->parentWidget();
+    const QList<QSpinBox *> boxes = body->findChildren<QSpinBox *>(Qt::FindDirectChildrenOnly);
+    QCOMPARE(boxes.size(), 4);
+    // In the order they are made: top, bottom, left, right.
+    const std::pair<QString, QSpinBox *> pairs[] = {
+        {QStringLiteral("Top:"), boxes.at(0)}, {QStringLiteral("Right:"), boxes.at(3)}, {QStringLiteral("Bottom:"), boxes.at(1)}};
+    for (const auto &[text, field] : pairs) {
+        QLabel *label = nullptr;
+        for (QLabel *candidate : body->findChildren<QLabel *>()) {
+            if (candidate->text() == text)
+                label = candidate;
+        }
+        QVERIFY(label);
+        const QRect said = label->geometry();
+        const QRect edited = field->geometry();
+        if (stacked) {
+            QTRY_COMPARE(label->geometry().left(), field->geometry().left());
+            QVERIFY2(label->geometry().bottom() < field->geometry().top(), qPrintable(text));
+        } else {
+            QTRY_VERIFY2(said.right() < edited.left() && edited.left() - said.right() <= 16
+                             && qAbs(said.center().y() - edited.center().y()) <= 2,
+                         qPrintable(text));
+        }
+        QVERIFY2(body->rect().contains(label->geometry()), qPrintable(text));
     }
 }
 

@@ -101,25 +101,20 @@ void SkinCanvasSection::createMargins()
     QSpinBox *bottom = settingSpinBox(9999, 10, marginsBody);
     QSpinBox *left = settingSpinBox(9999, 10, marginsBody);
     QSpinBox *right = settingSpinBox(9999, 10, marginsBody);
-    auto *topLabel = new QHBoxLayout;
-    topLabel->addStretch();
-    topLabel->addWidget(new QLabel(SkinProperties::tr("Top:"), marginsBody));
-    marginsGrid->addLayout(topLabel, 0, 0);
+    // The labels stand right beside their fields; stacked in a narrow column, each stands
+    // at the left above its field (a label pushed right by a stretch would stay right).
+    const auto label = [marginsBody](const QString &text) { return new QLabel(text, marginsBody); };
+    const Qt::Alignment besideField = Qt::AlignRight | Qt::AlignVCenter;
+    marginsGrid->addWidget(label(SkinProperties::tr("Top:")), 0, 0, besideField);
     marginsGrid->addWidget(top, 0, 1, Qt::AlignLeft);
     auto *leftBox = new QHBoxLayout;
-    leftBox->addWidget(new QLabel(SkinProperties::tr("Left:"), marginsBody));
+    leftBox->addWidget(label(SkinProperties::tr("Left:")));
     leftBox->addWidget(left);
     leftBox->addStretch();
     marginsGrid->addLayout(leftBox, 1, 0);
-    auto *rightLabel = new QHBoxLayout;
-    rightLabel->addStretch();
-    rightLabel->addWidget(new QLabel(SkinProperties::tr("Right:"), marginsBody));
-    marginsGrid->addLayout(rightLabel, 1, 1);
+    marginsGrid->addWidget(label(SkinProperties::tr("Right:")), 1, 1, besideField);
     marginsGrid->addWidget(right, 1, 2, Qt::AlignLeft);
-    auto *bottomLabel = new QHBoxLayout;
-    bottomLabel->addStretch();
-    bottomLabel->addWidget(new QLabel(SkinProperties::tr("Bottom:"), marginsBody));
-    marginsGrid->addLayout(bottomLabel, 2, 0);
+    marginsGrid->addWidget(label(SkinProperties::tr("Bottom:")), 2, 0, besideField);
     marginsGrid->addWidget(bottom, 2, 1, Qt::AlignLeft);
 
     const std::pair<QSpinBox *, CanvasProperties> numberEditors[] = {
