@@ -91,18 +91,24 @@ int leastContentHeight(const QWidget *content)
 
 // Lets a dock's view be squeezed to its least height: the layout takes the height from its
 // scroll areas, which would otherwise keep their own least heights and have the rest of
-// the view squeezed in their place.
-void squeezeDockContent(QWidget *content)
+// the view squeezed in their place. Tells whether any least height changed.
+bool squeezeDockContent(QWidget *content)
 {
+    bool changed = false;
     if (!qobject_cast<QAbstractScrollArea *>(content)) {
         for (QAbstractScrollArea *area : scrollAreasOf(content)) {
-            if (area->minimumHeight() != leastScrollAreaHeight)
+            if (area->minimumHeight() != leastScrollAreaHeight) {
                 area->setMinimumHeight(leastScrollAreaHeight);
+                changed = true;
+            }
         }
     }
     const int least = leastContentHeight(content);
-    if (content->minimumHeight() != least)
+    if (content->minimumHeight() != least) {
         content->setMinimumHeight(least);
+        changed = true;
+    }
+    return changed;
 }
 
 // The output dock's way to the window's "Save As" and the application's preview server.
@@ -528,7 +534,7 @@ void DlgObjectMainWindow::showEvent(QShowEvent *event)
             return least.width() <= area.width() && least.height() <= area.height();
         };
         if (restored && !area.isEmpty() && !fits()) {
-            squeezeDocks();
+            squeezeDocks(true);
             restored = fits();
         }
     }
@@ -554,14 +560,24 @@ void DlgObjectMainWindow::showEvent(QShowEvent *event)
     QTimer::singleShot(0, this, [this] { BcScreenFit::fitWidget(this); });
 }
 
-void DlgObjectMainWindow::squeezeDocks()
+void DlgObjectMainWindow::squeezeDocks(bool all)
 {
+    m_squeezedViews.removeAll(nullptr);
+    bool changed = false;
     for (QDockWidget *dock : findChildren<QDockWidget *>()) {
         QWidget *content = dock->widget();
-        if (!dock->isFloating() && !dock->isHidden() && content)
-            dlgobjectmainwindow::squeezeDockContent(content);
+        if (dock->isFloating() || dock->isHidden() || !content)
+            continue;
+        const bool squeezed = m_squeezedViews.contains(content);
+        if (!all && !squeezed)
+            continue;
+        changed |= dlgobjectmainwindow::squeezeDockContent(content);
+        if (!squeezed)
+            m_squeezedViews << content;
     }
-    relayout();
+    // Laid out only on a change: a layout asks for another fit.
+    if (changed)
+        relayout();
 }
 
 void DlgObjectMainWindow::relayout()
@@ -586,8 +602,9 @@ void DlgObjectMainWindow::fitDocksToScreen()
     // The docks share the height the window had before they pushed it rather than make
     // it grow, and never hold it taller than the screen.
     const int room = std::min(before > 0 ? before : height(), area.height() - frame);
-    if (minimumSizeHint().height() > room)
-        squeezeDocks();
+    // Views squeezed before keep to what they now hold: the output dock's buttons show
+    // only once there is an output.
+    squeezeDocks(minimumSizeHint().height() > room);
     if (before > 0 && height() > room) {
         relayout();
         resize(width(), std::max(room, minimumSizeHint().height()));

@@ -225,9 +225,11 @@ void TestWindowFit::outputButtonsAreWhollyVisible()
     }
     auto *output = qobject_cast<DockWidgetOutput *>(f.dock("output"));
     QVERIFY(output);
-    // The buttons that export show once there is an output.
-    output->webAction()->trigger();
     output->raise();
+    // The buttons that export show once there is an output, added after the docks found
+    // their places.
+    settle();
+    output->webAction()->trigger();
     const auto cutOff = [output](QPushButton *button) -> QString {
         const QString name = button->toolTip().section(QLatin1Char('\n'), 0, 0);
         if (!button->isVisible())
