@@ -19,8 +19,11 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QtTest>
+
+#include <utility>
 
 namespace {
 
@@ -282,9 +285,12 @@ void TestWindowFit::windowComesBackAsItWasClosed()
     QFETCH(QSize, screen);
     QFETCH(QRect, stored);
     QFETCH(QList<int>, combinations);
-    const BcScreenFit::AreaSource previousArea = BcScreenFit::availableArea();
     const QRect area(QPoint(0, 0), screen);
-    BcScreenFit::availableArea() = [area](const QPoint &) { return area; };
+    const BcScreenFit::AreaSource previousArea = std::exchange(BcScreenFit::availableArea(), [area](const QPoint &) {
+        return area;
+    });
+    // The screen of its own goes, however the test ends.
+    const auto restoreArea = qScopeGuard([&previousArea] { BcScreenFit::availableArea() = previousArea; });
     QSettings().setValue(BcAppSettings::windowPosition.key(), stored.topLeft());
     QSettings().setValue(BcAppSettings::windowSize.key(), stored.size());
     const QStringList names = DlgObjectMainWindow::dockWidgetNames();
@@ -363,7 +369,6 @@ void TestWindowFit::windowComesBackAsItWasClosed()
     }
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    BcScreenFit::availableArea() = previousArea;
     QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 failures:\n").arg(failures.size())
                                             + failures.mid(0, 20).join(QLatin1Char('\n'))));
 }
