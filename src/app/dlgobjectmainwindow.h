@@ -227,8 +227,16 @@ private:
     // Docks that together would hold the window taller than the screen's free area give up
     // height down to a least one (their views scroll), and the window comes back inside it.
     void fitDocksToScreen();
+    // Lets every docked dock's view give up height down to its least one, or only those
+    // that gave it up before, as what they hold changes.
+    void squeezeDocks(bool all);
+    // The docks' views that gave up height.
+    QList<QPointer<QWidget>> m_squeezedViews;
+    // Lays the window out again at once, with its docks' least sizes as they are now.
+    void relayout();
     bool m_fitDocksQueued = false;
-    // The window's height when the docks last asked for a new layout.
+    // The window's height before its docks last pushed it taller; 0 when they have not
+    // since the last fit.
     int m_heightBeforeDocks = 0;
     QDockWidget *createDock(DockId id);
     static int dockIdOf(const QString &name);

@@ -30,6 +30,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMessageBox>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
@@ -48,21 +49,66 @@ constexpr int narrowWindowWidth = 1200;
 // it, which scrolls.
 constexpr int leastDockContentHeight = 48;
 
+// The least height a scroll area inside a dock's view keeps when the docks share a short
+// window: what it shows scrolls.
+constexpr int leastScrollAreaHeight = 1;
+
+// The least height a scroll area takes in its layout: the one it was given, else its hint.
+int leastHeightOf(const QWidget *widget)
+{
+    return widget->minimumHeight() > 0 ? widget->minimumHeight() : widget->minimumSizeHint().height();
+}
+
+QList<QAbstractScrollArea *> scrollAreasOf(const QWidget *content)
+{
+    QList<QAbstractScrollArea *> areas;
+    for (QAbstractScrollArea *area : content->findChildren<QAbstractScrollArea *>(Qt::FindDirectChildrenOnly)) {
+        if (!area->isHidden())
+            areas << area;
+    }
+    return areas;
+}
+
 // The least height a dock's view may be given when the docks share a short window: its
 // scroll areas give theirs down to a little, while what lies outside them (the output
 // dock's list and export buttons above its settings) keeps its whole height, as a button
 // cut in half cannot be pressed.
 int leastContentHeight(const QWidget *content)
 {
-    const int whole = content->minimumSizeHint().height();
+    const int now = content->minimumSizeHint().height();
     if (qobject_cast<const QAbstractScrollArea *>(content))
-        return std::min(whole, leastDockContentHeight);
-    int scrolling = 0;
-    for (const QAbstractScrollArea *area : content->findChildren<QAbstractScrollArea *>(Qt::FindDirectChildrenOnly)) {
-        if (!area->isHidden())
-            scrolling += area->minimumSizeHint().height();
+        return std::min(now, leastDockContentHeight);
+    // The view's whole least height, with its scroll areas at their own least heights
+    // whether or not they were squeezed before; and what is left with them squeezed.
+    int whole = now;
+    int rest = now;
+    for (const QAbstractScrollArea *area : scrollAreasOf(content)) {
+        whole += area->minimumSizeHint().height() - leastHeightOf(area);
+        rest += leastScrollAreaHeight - leastHeightOf(area);
     }
-    return std::max(std::min(whole, leastDockContentHeight), whole - scrolling);
+    return std::max(std::min(whole, leastDockContentHeight), rest);
+}
+
+// Lets a dock's view be squeezed to its least height: the layout takes the height from its
+// scroll areas, which would otherwise keep their own least heights and have the rest of
+// the view squeezed in their place. Tells whether any least height changed.
+bool squeezeDockContent(QWidget *content)
+{
+    bool changed = false;
+    if (!qobject_cast<QAbstractScrollArea *>(content)) {
+        for (QAbstractScrollArea *area : scrollAreasOf(content)) {
+            if (area->minimumHeight() != leastScrollAreaHeight) {
+                area->setMinimumHeight(leastScrollAreaHeight);
+                changed = true;
+            }
+        }
+    }
+    const int least = leastContentHeight(content);
+    if (content->minimumHeight() != least) {
+        content->setMinimumHeight(least);
+        changed = true;
+    }
+    return changed;
 }
 
 // The output dock's way to the window's "Save As" and the application's preview server.
@@ -469,20 +515,28 @@ void DlgObjectMainWindow::showEvent(QShowEvent *event)
     const QRect area = BcScreenFit::availableArea()(position);
     const QRect target = BcScreenFit::fitted(QRect(position, stored), area);
     const QSize size = target.size();
+    bool placed = false;
     if (!fresh) {
         resize(size);
         for (const QScreen *screen : QGuiApplication::screens()) {
             if (screen->availableGeometry().adjusted(-100, -100, 100, 100).contains(position)) {
                 move(target.topLeft());
+                placed = true;
                 break;
             }
         }
         restored = restoreState(BcAppSettings::windowState.value(), 0);
         // An arrangement of a larger screen that cannot shrink to this one gives way to
-        // the standard arrangement for this width.
-        const QSize least = minimumSizeHint();
-        if (restored && !area.isEmpty() && (least.width() > area.width() || least.height() > area.height()))
-            restored = false;
+        // the standard arrangement for this width. Its docks may give up height first, as
+        // they did while the window was open.
+        const auto fits = [this, &area] {
+            const QSize least = minimumSizeHint();
+            return least.width() <= area.width() && least.height() <= area.height();
+        };
+        if (restored && !area.isEmpty() && !fits()) {
+            squeezeDocks(true);
+            restored = fits();
+        }
     }
     if (!restored)
         standardWindowState();
@@ -496,49 +550,82 @@ void DlgObjectMainWindow::showEvent(QShowEvent *event)
         m_heightBeforeDocks = size.height();
         fitDocksToScreen();
         resize(size);
+        // While the docks held it taller it was moved up to stay on the screen; at its own
+        // size it goes back to its own place.
+        if (placed)
+            move(target.topLeft());
     }
     BcScreenFit::fitWidget(this);
     // The window system may still place the window by the size it was made with.
     QTimer::singleShot(0, this, [this] { BcScreenFit::fitWidget(this); });
 }
 
+void DlgObjectMainWindow::squeezeDocks(bool all)
+{
+    m_squeezedViews.removeAll(nullptr);
+    bool changed = false;
+    for (QDockWidget *dock : findChildren<QDockWidget *>()) {
+        QWidget *content = dock->widget();
+        if (dock->isFloating() || dock->isHidden() || !content)
+            continue;
+        const bool squeezed = m_squeezedViews.contains(content);
+        if (!all && !squeezed)
+            continue;
+        changed |= dlgobjectmainwindow::squeezeDockContent(content);
+        if (!squeezed)
+            m_squeezedViews << content;
+    }
+    // Laid out only on a change: a layout asks for another fit.
+    if (changed)
+        relayout();
+}
+
+void DlgObjectMainWindow::relayout()
+{
+    // The docks pass their least heights on to the window only when they next lay
+    // themselves out; until then the window keeps the least size it took from them
+    // before, and would hold a resize to its own height at that.
+    layout()->invalidate();
+    layout()->activate();
+}
+
 void DlgObjectMainWindow::fitDocksToScreen()
 {
     m_fitDocksQueued = false;
+    const int before = m_heightBeforeDocks;
+    m_heightBeforeDocks = 0;
     const QRect area = BcScreenFit::availableArea()(frameGeometry().topLeft());
     if (area.isEmpty() || !isVisible())
         return;
     // What the window system adds round the window counts against the screen too.
     const int frame = frameGeometry().height() - height();
-    // The docks share the window's height rather than make it grow, and never hold it
-    // taller than the screen.
-    const int room = std::min(m_heightBeforeDocks > 0 ? m_heightBeforeDocks : height(), area.height() - frame);
-    m_heightBeforeDocks = 0;
-    // A window at its least height was pushed there by its docks, not sized by the user.
-    const bool pushed = height() > room && height() <= minimumSizeHint().height();
-    if (minimumSizeHint().height() > room) {
-        for (QDockWidget *dock : findChildren<QDockWidget *>()) {
-            QWidget *content = dock->widget();
-            if (dock->isFloating() || dock->isHidden() || !content)
-                continue;
-            const int least = dlgobjectmainwindow::leastContentHeight(content);
-            if (content->minimumHeight() != least)
-                content->setMinimumHeight(least);
-        }
-        layout()->activate();
-    }
-    if (pushed)
+    // The docks share the height the window had before they pushed it rather than make
+    // it grow, and never hold it taller than the screen.
+    const int room = std::min(before > 0 ? before : height(), area.height() - frame);
+    // Views squeezed before keep to what they now hold: the output dock's buttons show
+    // only once there is an output.
+    squeezeDocks(minimumSizeHint().height() > room);
+    if (before > 0 && height() > room) {
+        relayout();
         resize(width(), std::max(room, minimumSizeHint().height()));
+    }
     if (frameGeometry().bottom() > area.bottom() || frameGeometry().top() < area.top())
         BcScreenFit::fitWidget(this);
 }
 
 bool DlgObjectMainWindow::event(QEvent *event)
 {
+    // A window that grows to just its least height was pushed there by a dock opened,
+    // moved or made larger, not sized by the user: it gets its height back once the
+    // docks give up theirs.
+    if (event->type() == QEvent::Resize) {
+        const int old = static_cast<QResizeEvent *>(event)->oldSize().height();
+        if (old > 0 && height() > old && height() == minimumHeight() && m_heightBeforeDocks <= 0)
+            m_heightBeforeDocks = old;
+    }
     // A dock opened, closed or moved may ask the window for more height than the screen has.
-    if (event->type() == QEvent::LayoutRequest && !m_fitDocksQueued) {
+    if ((event->type() == QEvent::LayoutRequest || m_heightBeforeDocks > 0) && !m_fitDocksQueued) {
         m_fitDocksQueued = true;
-        m_heightBeforeDocks = height();
         QTimer::singleShot(0, this, &DlgObjectMainWindow::fitDocksToScreen);
     }
     // The tabs of docked panels keep their whole titles and scroll where they do not fit:

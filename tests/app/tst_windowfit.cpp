@@ -14,11 +14,16 @@
 
 #include "testsupport/testsupport.h"
 
+#include <QAction>
 #include <QDockWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QtTest>
+
+#include <utility>
 
 namespace {
 
@@ -48,6 +53,23 @@ struct FittedWindow
     BcScreenFit::AreaSource previousArea;
 };
 
+// Lets the window finish what it queued: the layouts it posted and the timers that fit
+// its docks to the screen.
+void settle()
+{
+    for (int pass = 0; pass < 20; ++pass)
+        QCoreApplication::processEvents();
+}
+
+QAction *arrangementAction(DlgObjectMainWindow *window, const QString &name)
+{
+    for (QAction *action : window->windowArrangementsMenu()->actions()) {
+        if (action->text() == name)
+            return action;
+    }
+    return nullptr;
+}
+
 QString describeSize(const QSize &size)
 {
     return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
@@ -66,8 +88,8 @@ private slots:
     void smallWindowsFit();
     void lightTableHeightReturns();
     void largerScreensSettingsComeBackInside();
-    void outputButtonsKeepTheirHeightWithEveryDockOpen_data();
-    void outputButtonsKeepTheirHeightWithEveryDockOpen();
+    void outputButtonsAreWhollyVisible_data();
+    void outputButtonsAreWhollyVisible();
     void windowComesBackAsItWasClosed_data();
     void windowComesBackAsItWasClosed();
 
@@ -177,136 +199,178 @@ void TestWindowFit::largerScreensSettingsComeBackInside()
     QTRY_VERIFY(area.contains(f.window->frameGeometry()));
 }
 
-void TestWindowFit::outputButtonsKeepTheirHeightWithEveryDockOpen_data()
+void TestWindowFit::outputButtonsAreWhollyVisible_data()
 {
     QTest::addColumn<QSize>("size");
-    QTest::newRow("1024x700") << QSize(1024, 700);
-    QTest::newRow("924x600") << QSize(924, 600);
-    QTest::newRow("1280x800") << QSize(1280, 800);
-    QTest::newRow("1600x1000") << QSize(1600, 1000);
+    QTest::addColumn<bool>("everyDock");
+    for (const QSize &size : {QSize(1024, 700), QSize(924, 600), QSize(1280, 800), QSize(1600, 1000)}) {
+        QTest::addRow("%dx%d, every dock open", size.width(), size.height()) << size << true;
+        QTest::addRow("%dx%d, the output dock alone", size.width(), size.height()) << size << false;
+    }
 }
 
-// With all seven docks open the output dock's buttons, the ones that export above all,
-// keep their whole height: the dock's settings scroll instead.
-void TestWindowFit::outputButtonsKeepTheirHeightWithEveryDockOpen()
+// The output dock's buttons, the ones that export above all, are wholly in view at their
+// whole height whichever docks share the window: the dock's settings scroll instead.
+void TestWindowFit::outputButtonsAreWhollyVisible()
 {
     QFETCH(QSize, size);
+    QFETCH(bool, everyDock);
     FittedWindow f(size);
     QVERIFY(QTest::qWaitForWindowExposed(f.window.data()));
-    f.window->openCapture();
-    f.window->openHistory();
+    if (everyDock) {
+        f.window->openCapture();
+        f.window->openHistory();
+    } else {
+        for (const QString &name : DlgObjectMainWindow::dockWidgetNames()) {
+            if (QDockWidget *dock = f.window->dockWidget(name); dock && name != QLatin1String("output"))
+                dock->hide();
+        }
+    }
     auto *output = qobject_cast<DockWidgetOutput *>(f.dock("output"));
     QVERIFY(output);
     output->raise();
-    QTest::qWait(200);
-    QTRY_VERIFY(output->isVisible());
+    // The buttons that export show once there is an output, added after the docks found
+    // their places.
+    settle();
+    output->webAction()->trigger();
+    const auto cutOff = [output](QPushButton *button) -> QString {
+        const QString name = button->toolTip().section(QLatin1Char('\n'), 0, 0);
+        if (!button->isVisible())
+            return name + QLatin1String(": hidden");
+        if (button->height() < button->sizeHint().height())
+            return QStringLiteral("%1: %2 of %3 pixels high")
+                .arg(name)
+                .arg(button->height())
+                .arg(button->sizeHint().height());
+        const QRect inDock(button->mapTo(output, QPoint(0, 0)), button->size());
+        if (button->visibleRegion() != QRegion(button->rect())
+            || output->visibleRegion().intersected(inDock) != QRegion(inDock))
+            return QStringLiteral("%1: only %2 of its %3 pixels high in view")
+                .arg(name)
+                .arg(button->visibleRegion().boundingRect().height())
+                .arg(button->height());
+        return QString();
+    };
+    settle();
     for (QPushButton *button : {output->addButton(), output->generateButton(), output->openButton(),
-                                output->packageButton(), output->uploadButton()}) {
-        QTRY_VERIFY2(button->height() >= button->minimumSizeHint().height(),
-                     qPrintable(QStringLiteral("%1: %2 of %3 pixels high")
-                                    .arg(button->toolTip().section(QLatin1Char('\n'), 0, 0))
-                                    .arg(button->height())
-                                    .arg(button->minimumSizeHint().height())));
-    }
+                                output->packageButton(), output->uploadButton()})
+        QVERIFY2(cutOff(button).isEmpty(), qPrintable(cutOff(button)));
 }
 
 void TestWindowFit::windowComesBackAsItWasClosed_data()
 {
     QTest::addColumn<QSize>("screen");
     QTest::addColumn<QRect>("stored");
-    QTest::addColumn<int>("openDocks");
-    const int docks = int(DlgObjectMainWindow::dockWidgetNames().size());
+    // Each a set of open docks, one bit each in the order of the dock names.
+    QTest::addColumn<QList<int>>("combinations");
     // A first start's size, the screen's free area less 100 both ways, with the docks the
     // first start shows.
     QTest::newRow("1024x700 screen, a first start's 924x600 window, the first start's docks")
-        << QSize(1024, 700) << QRect(50, 5, 924, 600) << 0b1110110;
-    const struct {
-        QSize screen;
-        QRect stored;
-    } starts[] = {{QSize(1024, 700), QRect(60, 40, 900, 560)}, {QSize(1600, 1000), QRect(60, 40, 900, 560)}};
-    for (const auto &start : starts) {
-        // Every combination of open docks, one bit each in the order of the dock names.
-        for (int open = 0; open < (1 << docks); ++open) {
-            QStringList names;
-            for (int id = 0; id < docks; ++id) {
-                if (open & (1 << id))
-                    names << DlgObjectMainWindow::dockWidgetNames().at(id);
-            }
-            QTest::addRow("%dx%d screen, %dx%d window, docks: %s", start.screen.width(), start.screen.height(),
-                          start.stored.width(), start.stored.height(),
-                          qPrintable(names.isEmpty() ? QStringLiteral("none") : names.join(QLatin1Char(' '))))
-                << start.screen << start.stored << open;
-        }
-    }
+        << QSize(1024, 700) << QRect(50, 5, 924, 600) << QList<int>{0b1110110};
+    QList<int> every;
+    for (int open = 0; open < (1 << DlgObjectMainWindow::dockWidgetNames().size()); ++open)
+        every << open;
+    QTest::newRow("1024x700 screen, 900x560 window, every combination of docks")
+        << QSize(1024, 700) << QRect(60, 40, 900, 560) << every;
+    QTest::newRow("1600x1000 screen, 900x560 window, every combination of docks")
+        << QSize(1600, 1000) << QRect(60, 40, 900, 560) << every;
 }
 
 // Closed and started again, the window is where it was and as large as it was, whichever
-// docks were open; so it is stored again.
+// docks were open; so it is stored again. The user opens and closes docks, quits and
+// starts again, one combination of docks after the other: each restart is the session in
+// which the next combination is set up.
 void TestWindowFit::windowComesBackAsItWasClosed()
 {
     QFETCH(QSize, screen);
     QFETCH(QRect, stored);
-    QFETCH(int, openDocks);
-    const BcScreenFit::AreaSource previousArea = BcScreenFit::availableArea();
+    QFETCH(QList<int>, combinations);
     const QRect area(QPoint(0, 0), screen);
-    BcScreenFit::availableArea() = [area](const QPoint &) { return area; };
+    const BcScreenFit::AreaSource previousArea = std::exchange(BcScreenFit::availableArea(), [area](const QPoint &) {
+        return area;
+    });
+    // The screen of its own goes, however the test ends.
+    const auto restoreArea = qScopeGuard([&previousArea] { BcScreenFit::availableArea() = previousArea; });
     QSettings().setValue(BcAppSettings::windowPosition.key(), stored.topLeft());
     QSettings().setValue(BcAppSettings::windowSize.key(), stored.size());
     const QStringList names = DlgObjectMainWindow::dockWidgetNames();
-    QString failure;
-    // Where and how large the window was when it was closed.
-    QRect closed;
-    for (int start = 0; start < 2 && failure.isEmpty(); ++start) {
-        QPointer<DlgObjectMainWindow> window = new DlgObjectMainWindow(0);
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.data()))
-            failure = QStringLiteral("start %1: not shown").arg(start);
-        // The first start arranges the docks its own way; the user then opens and
-        // closes them.
-        if (start == 0) {
-            const std::vector<void (DlgObjectMainWindow::*)()> openers = {
-                &DlgObjectMainWindow::openCapture,  &DlgObjectMainWindow::openProperties,
-                &DlgObjectMainWindow::openLightTable, &DlgObjectMainWindow::openHistory,
-                &DlgObjectMainWindow::openOverview, &DlgObjectMainWindow::openOutput,
-                &DlgObjectMainWindow::openHotspotList};
-            for (int id = 0; id < names.size(); ++id) {
-                if (openDocks & (1 << id))
-                    (window->*openers.at(size_t(id)))();
-                else if (QDockWidget *dock = window->dockWidget(names.at(id)))
-                    dock->hide();
-            }
-        }
-        QTest::qWait(20);
+    const std::vector<void (DlgObjectMainWindow::*)()> openers = {
+        &DlgObjectMainWindow::openCapture,  &DlgObjectMainWindow::openProperties, &DlgObjectMainWindow::openLightTable,
+        &DlgObjectMainWindow::openHistory,  &DlgObjectMainWindow::openOverview,   &DlgObjectMainWindow::openOutput,
+        &DlgObjectMainWindow::openHotspotList};
+    QCOMPARE(openers.size(), size_t(names.size()));
+    // Where and how large the window is: first the stored place and size, inside the
+    // screen; later where it was when it was closed.
+    QRect expected = BcScreenFit::fitted(stored, area);
+    QStringList failures;
+    const auto check = [&](DlgObjectMainWindow *window, const QString &when, bool mayBePushed) {
         const QRect shown(window->pos(), window->size());
-        if (start == 0)
-            closed = shown;
-        if (failure.isEmpty() && shown != closed)
-            failure = QStringLiteral("start %1: %2,%3 %4 instead of %5,%6 %7")
-                          .arg(start)
-                          .arg(shown.x())
-                          .arg(shown.y())
-                          .arg(describeSize(shown.size()))
-                          .arg(closed.x())
-                          .arg(closed.y())
-                          .arg(describeSize(closed.size()));
-        for (int id = 0; id < names.size() && failure.isEmpty() && start > 0; ++id) {
-            QDockWidget *dock = window->dockWidget(names.at(id));
-            if ((dock && dock->isVisible()) != bool(openDocks & (1 << id)))
-                failure = QStringLiteral("start %1: dock %2 %3").arg(start).arg(names.at(id), dock && dock->isVisible() ? "open" : "closed");
+        // Docks that cannot share the window's height however little each takes push it
+        // to just the height they need, and no more.
+        if (mayBePushed && shown.topLeft() == expected.topLeft() && shown.width() == expected.width()
+            && shown.height() > expected.height() && shown.height() == window->minimumSizeHint().height()) {
+            expected = shown;
+            return;
         }
+        if (shown != expected)
+            failures << QStringLiteral("%1: %2,%3 %4 instead of %5,%6 %7")
+                            .arg(when)
+                            .arg(shown.x())
+                            .arg(shown.y())
+                            .arg(describeSize(shown.size()))
+                            .arg(expected.x())
+                            .arg(expected.y())
+                            .arg(describeSize(expected.size()));
+        expected = shown;
+    };
+    const auto start = [&] {
+        auto *window = new DlgObjectMainWindow(0);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window))
+            failures << QStringLiteral("not shown");
+        settle();
+        return window;
+    };
+    QPointer<DlgObjectMainWindow> window = start();
+    check(window, QStringLiteral("first start"), false);
+    for (const int open : std::as_const(combinations)) {
+        QStringList openNames;
+        for (int id = 0; id < names.size(); ++id) {
+            if (open & (1 << id))
+                openNames << names.at(id);
+        }
+        const QString docks = QStringLiteral("docks ")
+                              + (openNames.isEmpty() ? QStringLiteral("none") : openNames.join(QLatin1Char(' ')));
+        // From the standard arrangement, as the user asks for it in the window menu.
+        if (QAction *standard = arrangementAction(window, QStringLiteral("Standard")))
+            standard->trigger();
+        else
+            failures << QStringLiteral("no standard arrangement");
+        for (int id = 0; id < names.size(); ++id) {
+            if (open & (1 << id))
+                (window->*openers.at(size_t(id)))();
+            else if (QDockWidget *dock = window->dockWidget(names.at(id)))
+                dock->hide();
+        }
+        settle();
+        check(window, docks + QStringLiteral(", before the close"), true);
         // Closed as the user closes it: its layout is kept.
         window->close();
-        QTRY_VERIFY(window.isNull());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(window.isNull());
+        window = start();
+        check(window, docks + QStringLiteral(", started again"), false);
+        for (int id = 0; id < names.size(); ++id) {
+            QDockWidget *dock = window->dockWidget(names.at(id));
+            if ((dock && dock->isVisible()) != bool(open & (1 << id)))
+                failures << QStringLiteral("%1, started again: dock %2 %3")
+                                .arg(docks, names.at(id), dock && dock->isVisible() ? "open" : "closed");
+        }
     }
-    BcScreenFit::availableArea() = previousArea;
-    // Known: with the history, the light table and the output dock restored together the
-    // window still comes back 95 pixels taller, for these combinations of open docks.
-    static const QList<int> grownAt1024 = {45, 46, 47, 60, 61, 62, 63, 108, 109, 110, 111};
-    static const QList<int> grownAt1600 = {45, 46, 47, 60, 61, 62, 63, 108, 109, 110, 111, 119, 125, 126, 127};
-    if (stored.size() == QSize(900, 560)
-        && (screen.width() == 1024 ? grownAt1024 : grownAt1600).contains(openDocks))
-        QEXPECT_FAIL("", "the window comes back taller with history, light table and output restored together", Abort);
-    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 failures:\n").arg(failures.size())
+                                            + failures.mid(0, 20).join(QLatin1Char('\n'))));
 }
 
 TURNSCOPE_TEST(TestWindowFit);
