@@ -224,8 +224,7 @@ int DlgObjectMainWindow::loadProjectFile(const QString &fileName, const QString 
             m_controller->addRecentFile(current->fileName());
             BcAppSettings::lastFolder.setValue(QFileInfo(fileName).absolutePath());
         }
-        // The photos of the project just opened are named afresh as the thumbnails find them.
-        m_namedUnreadable.clear();
+        forgetUnreadablePhotos();
         loadThumbnails(current, BcProgressSPtr());
         relocateFiles(true);
         current->expandUserdataPlaceholders();
@@ -235,8 +234,7 @@ int DlgObjectMainWindow::loadProjectFile(const QString &fileName, const QString 
             server->addProjectFolder(*current);
         // The project it replaced is closed; the one opened is served first, so that a
         // folder both show stays served.
-        if (!closedFile.isEmpty() && !(QFileInfo(closedFile) == QFileInfo(current->fileName())))
-            stopServingProject(closedFile);
+        stopServingProject(closedFile);
         // A copy loaded under another name (a recovered auto-backup) differs from what
         // that file holds: until it is saved the window counts as modified, so closing
         // asks before the recovered work is lost.
@@ -269,6 +267,7 @@ void DlgObjectMainWindow::newFile()
     const BcObjectProjectSPtr current = project();
     const QString closedFile = current->fileName();
     current->load(fileName, BcProgressSPtr(), QString());
+    forgetUnreadablePhotos();
     loadThumbnails(current, BcProgressSPtr());
     current->setFileName(QString());
     current->markSaved();

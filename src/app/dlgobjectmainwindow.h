@@ -228,8 +228,9 @@ private:
     // height down to a least one (their views scroll), and the window comes back inside it.
     void fitDocksToScreen();
     // Lets every docked dock's view give up height down to its least one, or only those
-    // that gave it up before, as what they hold changes.
-    void squeezeDocks(bool all);
+    // that gave it up before, as what they hold changes; whether a least height changed
+    // (the window is then laid out anew).
+    bool squeezeDocks(bool all);
     // The docks' views that gave up height.
     QList<QPointer<QWidget>> m_squeezedViews;
     // Lays the window out again at once, with its docks' least sizes as they are now.
@@ -257,6 +258,8 @@ private:
     // gathered for a moment and named in one box, each file once until it changes.
     void photoUnreadable(const QObject *owner, const QString &fileName, const QString &reason);
     void nameUnreadablePhotos();
+    // A project opened or made anew: none of its photos is named yet, none of the last one's.
+    void forgetUnreadablePhotos();
     // Whether fileName, as it is now, has not been named yet; it counts as named from here on.
     bool markNamedUnreadable(const QString &fileName);
     QHash<QString, QDateTime> m_namedUnreadable;

@@ -127,7 +127,7 @@ void DlgObjectMainWindow::stopServingProject(const QString &fileName)
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget *widget : windows) {
         auto *window = qobject_cast<DlgObjectMainWindow *>(widget);
-        if (window && window != this && !window->m_closing && window->project()
+        if (window && !window->m_closing && window->project()
             && QFileInfo(window->project()->fileName()) == QFileInfo(fileName))
             return;
     }

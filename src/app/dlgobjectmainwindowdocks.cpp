@@ -560,11 +560,13 @@ void DlgObjectMainWindow::showEvent(QShowEvent *event)
     QTimer::singleShot(0, this, [this] { BcScreenFit::fitWidget(this); });
 }
 
-void DlgObjectMainWindow::squeezeDocks(bool all)
+bool DlgObjectMainWindow::squeezeDocks(bool all)
 {
     m_squeezedViews.removeAll(nullptr);
+    if (!all && m_squeezedViews.isEmpty())
+        return false;
     bool changed = false;
-    for (QDockWidget *dock : findChildren<QDockWidget *>()) {
+    for (QDockWidget *dock : findChildren<QDockWidget *>(Qt::FindDirectChildrenOnly)) {
         QWidget *content = dock->widget();
         if (dock->isFloating() || dock->isHidden() || !content)
             continue;
@@ -578,6 +580,7 @@ void DlgObjectMainWindow::squeezeDocks(bool all)
     // Laid out only on a change: a layout asks for another fit.
     if (changed)
         relayout();
+    return changed;
 }
 
 void DlgObjectMainWindow::relayout()
@@ -604,9 +607,10 @@ void DlgObjectMainWindow::fitDocksToScreen()
     const int room = std::min(before > 0 ? before : height(), area.height() - frame);
     // Views squeezed before keep to what they now hold: the output dock's buttons show
     // only once there is an output.
-    squeezeDocks(minimumSizeHint().height() > room);
+    const bool laidOut = squeezeDocks(minimumSizeHint().height() > room);
     if (before > 0 && height() > room) {
-        relayout();
+        if (!laidOut)
+            relayout();
         resize(width(), std::max(room, minimumSizeHint().height()));
     }
     if (frameGeometry().bottom() > area.bottom() || frameGeometry().top() < area.top())

@@ -122,8 +122,10 @@ void DlgObjectMainWindow::loadDroppedImages(const QStringList &imageFiles, int d
         // A file dropped again is named again.
         m_namedUnreadable.remove(QFileInfo(imageFiles.at(i)).absoluteFilePath());
         const QString reason = BcImage::unreadableReason(imageFiles.at(i));
-        if (!reason.isEmpty() && markNamedUnreadable(imageFiles.at(i)))
+        if (!reason.isEmpty()) {
+            markNamedUnreadable(imageFiles.at(i));
             unreadable << tr("%1: %2").arg(QDir::toNativeSeparators(imageFiles.at(i)), reason);
+        }
     }
     progress->stop();
     m_controller->slotEndUndoMacro();
@@ -136,6 +138,14 @@ void DlgObjectMainWindow::loadDroppedImages(const QStringList &imageFiles, int d
                           tr("These files were placed in the grid, but cannot be read as photos:\n%1")
                               .arg(unreadable.join(QLatin1Char('\n'))),
                           QMessageBox::Ok, this);
+}
+
+void DlgObjectMainWindow::forgetUnreadablePhotos()
+{
+    // The photos of the project just opened are named afresh as the thumbnails find them,
+    // and nothing of the project closed is named over it.
+    m_namedUnreadable.clear();
+    m_unreadableLines.clear();
 }
 
 bool DlgObjectMainWindow::markNamedUnreadable(const QString &fileName)

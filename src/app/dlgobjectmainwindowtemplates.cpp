@@ -84,6 +84,7 @@ void DlgObjectMainWindow::newFileFromTemplate()
         return;
     current->setFileName(QString());
     stopServingProject(closedFile);
+    forgetUnreadablePhotos();
     loadThumbnails(current, BcProgressSPtr());
 
     if (prepareFolder) {

@@ -28,8 +28,7 @@ bool showErrorSummary(QWidget *parent, const QStringList &errors)
     box.setDetailedText(errors.join(QLatin1Char('\n')));
     box.setStandardButtons(QMessageBox::Ok);
     box.setDefaultButton(QMessageBox::Ok);
-    box.setMinimumWidth(600);
-    // A message box sizes itself to its short text and ignores its minimum width; the
+    // A message box sizes itself to its short text and ignores a minimum width; the
     // spacer keeps the details readable. It goes in last: setting the icon or the details
     // builds the box's layout anew and would drop it.
     if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
