@@ -659,11 +659,8 @@ struct BcXmlReader::WrittenText::State
     {
         rootSeen = true;
         run = 0;
-        if (++depth > BcXmlReader::maxDepth) {
-            refused = true;
-            reader->refuseForLimit(tooDeepText(), int(line), int(column));
-            return false;
-        }
+        if (++depth > BcXmlReader::maxDepth)
+            return refuse(tooDeepText());
         if (!insideItem()) {
             ++elements;
             if (limits.elements > 0 && elements > limits.elements)
@@ -875,7 +872,7 @@ bool BcXmlReader::WrittenText::State::feed(const char *data, qint64 count)
         case Comment:
         case CData:
         case Instruction: {
-            const QByteArray close = mode == Comment ? QByteArray("-->") : mode == CData ? QByteArray("]]>") : QByteArray("?>");
+            const QByteArrayView close = mode == Comment ? QByteArrayView("-->") : mode == CData ? QByteArrayView("]]>") : QByteArrayView("?>");
             tail.append(c);
             if (tail.size() > close.size())
                 tail.remove(0, tail.size() - close.size());

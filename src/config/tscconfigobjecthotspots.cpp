@@ -1,7 +1,6 @@
 #include "config/tscconfigobjecthotspots.h"
 
 #include "config/bcconfigcustompropsvalues.h"
-#include "config/bcconfigpartrecorder.h"
 #include "config/bcenumerationtables.h"
 #include "config/bcpolygontext.h"
 #include "config/tscconfigobject3dvector.h"
@@ -33,10 +32,8 @@ TscConfigObjectHotspotItem::TscConfigObjectHotspotItem(const QDomNode &node)
     }
     if (!vector) {
         vector = createItem<TscConfigObject3DVector>(QStringLiteral("vector"));
-        if (!node.isNull()) {
+        if (!node.isNull())
             this->node().appendChild(vector->node());
-            BcConfigPartRecorder::noteBuilt(vector->node().toElement());
-        }
     }
 }
 

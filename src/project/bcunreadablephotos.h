@@ -12,14 +12,14 @@ class BcUnreadablePhotos : public QObject
     Q_OBJECT
 
 public:
-    // The one reporter; made on first use and living on the application's thread.
+    // The one reporter.
     static BcUnreadablePhotos *instance();
 
     // Any thread: the photo fileName of project cannot be read, for reason.
     void report(const QObject *project, const QString &fileName, const QString &reason);
 
 signals:
-    // Delivered on the GUI thread; project only tells whose photo it is.
+    // Heard on the receiver's thread; project only tells whose photo it is.
     void found(const QObject *project, const QString &fileName, const QString &reason);
 
 private:

@@ -353,9 +353,9 @@ void ModifyObjectInputUndoCommand::undo()
             project->updateImageSnapshot();
         }
         project->setImageFileNames(m_savedNames);
-    }
-    if (!m_namesBeforeSequence.isEmpty())
+    } else if (!m_namesBeforeSequence.isEmpty()) {
         project->setImageFileNames(m_namesBeforeSequence);
+    }
     project->notifyInputModified(false);
 }
 
