@@ -242,11 +242,8 @@ int BcExport::runExport(const QString &templateSubFolder, QVariantMap values, Bc
             result = writeFolder(*document, pageFile, sourceDir);
             // Pages of this output open in a browser show the new export, once it is in
             // place: the export that staged it reloads them when it puts it there.
-            if (result == Done) {
+            if (result == Done)
                 m_pageFolder = QFileInfo(pageFile).absolutePath();
-                if (!m_outputGate.isStaging())
-                    outputPlaced();
-            }
         }
     } catch (const BcException &exception) {
         if (m_outputBudget.exceeded()) {
@@ -406,8 +403,6 @@ int BcExport::writePackage(const BcProjectSPtr &project, const HtmlTemplateDocum
         return PackageFailed;
     }
     m_packageFile = zipName;
-    if (!m_outputGate.isStaging())
-        outputPlaced();
     return Done;
 }
 
@@ -473,10 +468,7 @@ int BcExport::writeFolder(const HtmlTemplateDocument &document, const QString &p
     // The template's files, the files the output's writer held back (configuration and
     // scripts) and the page are staged, and all put in place together only when every one
     // of them was made: a failed export leaves those of the previous one as they were.
-    // An export that stages all its output already puts them in place with the rest.
-    const bool ownStaging = !m_outputGate.isStaging();
-    if (ownStaging)
-        m_outputGate.beginStaging();
+    // The export stages all its output and puts these in place with the rest.
     m_outputGate.setPart(templatePart);
     bool filesWritten = true;
     for (const HtmlTemplateFileEntry &entry : document.files()) {
@@ -517,22 +509,12 @@ int BcExport::writeFolder(const HtmlTemplateDocument &document, const QString &p
         fileWritten(target);
     }
     m_outputGate.setPart(writerPart());
-    if (!filesWritten || !writeHeldOutput()) {
-        if (ownStaging)
-            m_outputGate.discardStaged();
+    if (!filesWritten || !writeHeldOutput())
         return PageNotWritable;
-    }
     m_outputGate.setPart(pagePart);
     QString refusal;
     if (!m_outputGate.writeWhole(pageFile, document.pageText().toUtf8(), &refusal)) {
         addError(refusal.isEmpty() ? QCoreApplication::translate("Export", "Cannot write to file '%1'").arg(pageFile) : refusal);
-        if (ownStaging)
-            m_outputGate.discardStaged();
-        return PageNotWritable;
-    }
-    QString commitError;
-    if (ownStaging && !m_outputGate.commitStaged(&commitError)) {
-        addError(commitError);
         return PageNotWritable;
     }
     fileWritten(pageFile);

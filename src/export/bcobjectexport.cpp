@@ -147,7 +147,7 @@ bool BcObjectExport::lockOutputFolders(const BcObjectProject &project)
         // Made, held and removed beneath the folder the export opened: a running export may
         // take long; a lock whose process has ended is taken over.
         auto lock = std::make_unique<BcBeneathLock>();
-        const BcBeneathLock::Status locked = lock->lock(opened, exportRecordFileName() + QStringLiteral(".lock"));
+        const BcBeneathLock::Status locked = lock->lock(opened, exportLockFileName());
         if (locked != BcBeneathLock::Locked) {
             addError(locked == BcBeneathLock::Busy
                          ? QCoreApplication::translate("Export", "Another export is writing the folder '%1'")

@@ -1011,7 +1011,7 @@ std::vector<TilePhotoOutcome> ImageTiling::makeTilesOfPhotos(const std::vector<T
             }
         }
         outcome.failedTile = tiling.failedTile();
-        outcome.failure = tiling.m_failedReason;
+        outcome.failure = tiling.failureReason();
         recordHeads[i] = tiling.m_recordHead;
     };
     auto work = [&] {

@@ -47,7 +47,7 @@ bool isLeftover(const QString &relative)
     const QString name = QFileInfo(relative).fileName();
     return name.startsWith(exportRecordFileName() + QStringLiteral(".staged."))
            || name == exportRecordFileName() + QStringLiteral(".commit")
-           || name == exportRecordFileName() + QStringLiteral(".lock");
+           || name == exportLockFileName();
 }
 
 // Every file of the output, by its path below folder, with its bytes: the output folder

@@ -11,7 +11,7 @@ QString BcBaseFolder::hiddenPart(const QString &path, const QString &within)
     const QString named =
         !within.isEmpty() && BcOwnFolders::isAtOrBelow(path, within) ? QDir(within).relativeFilePath(path) : path;
     for (const QString &part : named.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        if (part.startsWith(QLatin1Char('.')) && part != QLatin1String("."))
+        if (BcOwnFolders::isKeptApart(part) && part != QLatin1String("."))
             return part;
     }
     return QString();

@@ -139,7 +139,7 @@ BcOutputErasure erasure(const QString &path, bool erase)
     }
     // Not while an export writes there.
     BcBeneathLock lock;
-    if (erase && lock.lock(folder, exportRecordFileName() + QStringLiteral(".lock"), &result.refusal) != BcBeneathLock::Locked)
+    if (erase && lock.lock(folder, exportLockFileName(), &result.refusal) != BcBeneathLock::Locked)
         return result;
     OwnFiles found;
     collectOwn(folder, QString(), exportRecordRealPath(path), BcOwnFolders::folders(), &found);
@@ -175,7 +175,7 @@ BcOutputErasure erasure(const QString &path, bool erase)
     OwnFiles after;
     collectOwn(folder, QString(), exportRecordRealPath(path), BcOwnFolders::folders(), &after);
     // The lock is this erasure's own, not a file left.
-    const QString lockName = exportRecordFileName() + QStringLiteral(".lock");
+    const QString lockName = exportLockFileName();
     for (const QString &file : std::as_const(after.all)) {
         if (file != lockName)
             result.left << file;
@@ -188,6 +188,11 @@ BcOutputErasure erasure(const QString &path, bool erase)
 QString exportRecordFileName()
 {
     return QStringLiteral(".turnscope-export");
+}
+
+QString exportLockFileName()
+{
+    return exportRecordFileName() + QStringLiteral(".lock");
 }
 
 bool BcExportRecordEntry::matches(const struct stat &status) const

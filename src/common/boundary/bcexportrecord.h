@@ -13,6 +13,8 @@
 
 // The record's file name inside an output folder; no export writes a file of this name.
 QString exportRecordFileName();
+// The lock an export holds on its output folder while it writes there, beside the record.
+QString exportLockFileName();
 
 // A record is sealed with a key made once for this user (export.key in the user's data
 // folder), so only this user's exports make records that count, and the seal binds it to

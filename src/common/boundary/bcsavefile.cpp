@@ -1,6 +1,7 @@
 #include "common/boundary/bcsavefile.h"
 
 #include "common/boundary/bcexportrecord.h"
+#include "common/boundary/bcoutsidefile.h"
 
 #include <QDebug>
 #include <QDir>
@@ -484,7 +485,11 @@ QStringList BcFileBatch::completeInterrupted(const BcBeneathFolder &root)
     constexpr qint64 journalLimit = qint64(512) << 20;
     if (!root.isOpen() || root.openRead(journalName(), &file) != BcBeneathFolder::Done || file.size() > journalLimit)
         return placed;
-    const QList<QByteArray> lines = file.read(journalLimit).split('\n');
+    // Read as it arrives: a read of the bound would make room for all of it first.
+    QByteArray journal;
+    if (!BcOutsideFile::readUpTo(&file, journalLimit, &journal))
+        return placed;
+    const QList<QByteArray> lines = journal.split('\n');
     file.close();
     QSet<QString> touched;
     for (const QByteArray &line : lines) {
