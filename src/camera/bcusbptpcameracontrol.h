@@ -22,9 +22,8 @@ public:
 
     // How long one transfer may take before the camera counts as silent.
     static constexpr int transferTimeoutMs = 5000;
-    // The largest data phase taken from a camera: far above any picture, far below
-    // what a lying length could make the program allocate.
-    // The largest data a camera sends is a picture.
+    // The largest data phase taken from a camera: a picture at its bound, far below what a
+    // lying length could make the program allocate.
     static constexpr quint32 maxDataPhase = quint32(maxPictureBytes);
 
     BcUsbPtpCameraControl(QString deviceId, PipeFactory openPipe, QObject *parent = nullptr);

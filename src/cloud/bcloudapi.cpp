@@ -482,7 +482,7 @@ void BcloudApi::finishUpload(const BcAsyncProgressSPtr &progress, QNetworkReply 
         qCDebug(lcCloud).noquote() << "File: " + remotePath << "status" << status << '\n'
                                    << reply->rawHeaderPairs().size() << "headers," << bytes << "bytes of body";
         qCCritical(lcCloud) << "Bcloud error upload:" << reply->error();
-        const QString why = BcOutsideReply::tooLarge(reply) ? BcOutsideReply::tooLargeText(reply) : reply->errorString();
+        const QString why = BcOutsideReply::errorText(reply);
         progress->logMessage(QStringLiteral("network error :") + why);
     }
     progress->finish(false);

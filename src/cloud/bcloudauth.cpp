@@ -357,8 +357,7 @@ void BcloudAuth::exchangeCode()
         const QByteArray body = BcloudAuth::replyBody(reply);
         if (reply->error() != QNetworkReply::NoError) {
             reportFormError(reply, body, "Bcloud error tokens:", form);
-            emit authorizationFailed(BcOutsideReply::tooLarge(reply) ? BcOutsideReply::tooLargeText(reply)
-                                                                     : reply->errorString());
+            emit authorizationFailed(BcOutsideReply::errorText(reply));
             return;
         }
         if (readTokenReply(body))
@@ -744,7 +743,7 @@ void BcloudAuth::handleApiReply(QNetworkReply *reply, const BcAsyncProgressSPtr 
     qCCritical(lcCloud).noquote() << "BC error:" << reply->errorString();
     // A body refused at its limit ends the request as given up ("Operation canceled"):
     // the words say what happened instead.
-    const QString why = BcOutsideReply::tooLarge(reply) ? BcOutsideReply::tooLargeText(reply) : reply->errorString();
+    const QString why = BcOutsideReply::errorText(reply);
     QString message = body.isEmpty() ? why : QString::fromUtf8(body);
     if (!body.isEmpty()) {
         progress->data = body;

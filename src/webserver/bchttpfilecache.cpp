@@ -67,6 +67,16 @@ void BcHttpFileCache::remember(const QString &folder, const QString &name, const
     m_entryBytes += bytes;
 }
 
+qint64 BcHttpFileCache::memberHeadsBytes() const
+{
+    return qint64(m_memberHeads.size()) * bchttpfilecache::entryOverheadBytes;
+}
+
+qint64 BcHttpFileCache::bytes() const
+{
+    return m_entryBytes + m_knownBytes + memberHeadsBytes();
+}
+
 QByteArray *BcHttpFileCache::memberHeads(quint64 package, int member)
 {
     using namespace bchttpfilecache;
@@ -74,11 +84,8 @@ QByteArray *BcHttpFileCache::memberHeads(quint64 package, int member)
     // The headers are written into the entry later; they name no path, so they stay
     // within the overhead counted for them.
     if (!m_memberHeads.contains(key)) {
-        if (m_memberHeads.size() >= m_maxEntries || m_memberHeadsBytes + entryOverheadBytes > m_maxBytes) {
+        if (m_memberHeads.size() >= m_maxEntries || memberHeadsBytes() + entryOverheadBytes > m_maxBytes)
             m_memberHeads.clear();
-            m_memberHeadsBytes = 0;
-        }
-        m_memberHeadsBytes += entryOverheadBytes;
     }
     return m_memberHeads[key].data();
 }

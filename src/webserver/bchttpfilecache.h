@@ -102,7 +102,7 @@ public:
     void remember(const QString &folder, const QString &name, const Entry &entry);
     int size() const { return m_count; }
     // The bytes the tables take by their own count.
-    qint64 bytes() const { return m_entryBytes + m_knownBytes + m_memberHeadsBytes; }
+    qint64 bytes() const;
     qint64 maxBytes() const { return m_maxBytes; }
 
     // The status line and headers of a package member's whole answer, as wholeHeads of an
@@ -129,9 +129,10 @@ private:
     const qint64 m_maxBytes;
     qint64 m_entryBytes = 0;
     qint64 m_knownBytes = 0;
-    qint64 m_memberHeadsBytes = 0;
     // By the hash of the target, behind pointers: a look-up probes small nodes without
     // comparing strings, and compares the one target it finds.
     QHash<size_t, std::shared_ptr<const Known>> m_known;
     QHash<QPair<quint64, int>, std::array<QByteArray, 2>> m_memberHeads;
+    // Each within the overhead counted for an entry.
+    qint64 memberHeadsBytes() const;
 };

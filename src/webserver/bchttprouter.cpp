@@ -667,9 +667,9 @@ BcHttpRouter::Step BcHttpRouter::serveOpenFile(const BcHttpRequest &request, boo
     qint64 size = entry.identity.size >= 0 ? entry.identity.size : (device ? device->size() : 0);
     const QMimeType &type = entry.type;
     const bool html = file.endsWith(QLatin1String(".html"));
-    // A page takes the live-reload script only up to the bound of its kind: it is held
-    // whole, twice, while the script goes in. A larger one is no page anybody edits and
-    // previews; it goes out as it is, streamed as every other file.
+    // A page takes the live-reload script only up to the bound of its kind, which also
+    // bounds the search for where the script goes. A larger one is no page anybody edits
+    // and previews; it goes out as it is, streamed as every other file.
     const qint64 pageBound = BcOutsideKind::sizeLimit(BcOutsideKind::ServedPage);
     const bool withScript = html && device && size <= pageBound;
     // Reading a page of some megabytes, or looking through it for where the script goes,

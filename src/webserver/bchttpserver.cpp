@@ -302,13 +302,6 @@ void BcHttpServer::forget(BcHttpServerShared &shared, const QString &prefix)
     ++shared.routing;
 }
 
-void BcHttpServer::removePrefix(const QString &prefix)
-{
-    QMutexLocker lock(&m_shared->listMutex);
-    if (m_shared->m_prefixes.contains(prefix))
-        forget(*m_shared, prefix);
-}
-
 bool BcHttpServer::stopServing(BcHttpServerShared &shared, const QString &prefix,
                                const std::shared_ptr<const BcHttpHeld> &held)
 {

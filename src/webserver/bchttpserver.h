@@ -163,7 +163,6 @@ public:
     bool hold(const QString &prefix, const std::shared_ptr<const BcHttpHeld> &held, bool package);
     // Whether the prefix serves what its path leads to now.
     bool holdsStillNamed(const QString &prefix) const;
-    void removePrefix(const QString &prefix);
     // A file the user opened is closed (a project closed, another opened in its window):
     // what only it let through is no longer served, and an output folder that only its
     // record vouches for now is served for what the record lists. The prefixes removed.

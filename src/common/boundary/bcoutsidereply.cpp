@@ -96,6 +96,11 @@ bool BcOutsideReply::tooLarge(QNetworkReply *reply)
     return reply->property(replyOverflowProperty).toBool();
 }
 
+QString BcOutsideReply::errorText(QNetworkReply *reply)
+{
+    return tooLarge(reply) ? tooLargeText(reply) : reply->errorString();
+}
+
 QString BcOutsideReply::tooLargeText(QNetworkReply *reply)
 {
     if (!tooLarge(reply))

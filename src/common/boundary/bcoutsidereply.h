@@ -31,6 +31,8 @@ public:
     // larger than 4 MiB"); empty when it was not.
     static bool tooLarge(QNetworkReply *reply);
     static QString tooLargeText(QNetworkReply *reply);
+    // Why the reply failed, in words: that it was too large, or the network's own reason.
+    static QString errorText(QNetworkReply *reply);
     // Gives the reply up and closes its connection before anyone hears of its end, so that
     // whoever then waits on the user (an error box) does not hold the close back.
     static void abort(QNetworkReply *reply);
