@@ -15,6 +15,7 @@
 #include "skin/skinsound.h"
 #include "skineditor/model/bcskincontroller.h"
 
+#include <QSet>
 #include <QDomDocument>
 #include <QLocale>
 #include <QGuiApplication>
@@ -219,6 +220,16 @@ void SkinTree::updateNamesWidth(const SkinModel2SPtr &model, const QList<Row> &r
     if (keys == m_rowKeys)
         return;
     m_rowKeys = std::move(keys);
+    // What no row shows any more (an element deleted or folded away, an id typed over) is
+    // forgotten, so the tables hold the rows and no more.
+    QSet<const SkinElement *> elements;
+    QSet<QString> ids;
+    for (const RowKey &row : std::as_const(m_rowKeys)) {
+        elements.insert(row.element);
+        ids.insert(row.id);
+    }
+    m_shownNames.removeIf([&](QHash<const SkinElement *, ShownName>::iterator it) { return !elements.contains(it.key()); });
+    m_nameWidths.removeIf([&](QHash<QString, int>::iterator it) { return !ids.contains(it.key()); });
     QStringList names;
     names.reserve(m_rowKeys.size());
     m_deepestNameRoom = leastNameRoom;
