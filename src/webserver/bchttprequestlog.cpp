@@ -32,18 +32,20 @@ void BcHttpRequestLog::append(const QString &start, const QString &rest)
         ? std::make_pair(start, rest)
         : std::make_pair(cutLine(start + rest), QString());
     QMutexLocker lock(&m_mutex);
-    m_bytes += bytesOf(line);
     m_lines.push_back(std::move(line));
-    while (int(m_lines.size()) > m_maxLines) {
-        m_bytes -= bytesOf(m_lines.front());
+    while (int(m_lines.size()) > m_maxLines)
         m_lines.pop_front();
-    }
 }
 
 qint64 BcHttpRequestLog::bytes() const
 {
+    // Reckoned when asked, not on every request logged: the lines are bounded by their
+    // count and length already.
     QMutexLocker lock(&m_mutex);
-    return m_bytes;
+    qint64 bytes = 0;
+    for (const auto &line : m_lines)
+        bytes += bchttprequestlog::bytesOf(line);
+    return bytes;
 }
 
 QStringList BcHttpRequestLog::take()
@@ -52,7 +54,6 @@ QStringList BcHttpRequestLog::take()
     {
         QMutexLocker lock(&m_mutex);
         lines.swap(m_lines);
-        m_bytes = 0;
     }
     QStringList taken;
     taken.reserve(int(lines.size()));

@@ -38,5 +38,4 @@ private:
     mutable QMutex m_mutex;
     std::deque<std::pair<QString, QString>> m_lines;
     const int m_maxLines;
-    qint64 m_bytes = 0;
 };
