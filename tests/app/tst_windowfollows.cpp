@@ -9,6 +9,7 @@
 #include "docks/imagesthumbnailview.h"
 #include "image/bcimage.h"
 #include "project/bcobjectprojectcontroller.h"
+#include "project/bcunreadablephotos.h"
 #include "viewer/bcobjectimageviewer.h"
 #include "viewer/bcobjectimagewidget.h"
 #include "viewer/bcobjectviewer.h"
@@ -44,6 +45,8 @@ private slots:
     void rulersOfANewProjectWithImages();
     void unreadablePhotosAreSaidAtTheDrop();
     void everyBrokenPhotoIsNamedWhenAddedAndWhenOpened();
+    void aReplacedProjectsPhotosAreNotNamedOverTheNext_data();
+    void aReplacedProjectsPhotosAreNotNamedOverTheNext();
 
 private:
     // A shown window with the project of grid (written into folder, else the test's
@@ -355,6 +358,68 @@ void TestWindowFollows::everyBrokenPhotoIsNamedWhenAddedAndWhenOpened()
     QTRY_VERIFY2_WITH_TIMEOUT(allNamed(), qPrintable(said), 20000);
     for (const QString &path : std::as_const(files))
         QCOMPARE(said.contains(QFileInfo(path).fileName()), broken.contains(path));
+}
+
+void TestWindowFollows::aReplacedProjectsPhotosAreNotNamedOverTheNext_data()
+{
+    QTest::addColumn<bool>("another");
+    QTest::newRow("another project opened") << true;
+    QTest::newRow("a new project") << false;
+}
+
+// Found reading the change: the names of a project's broken photos wait while a dialog is
+// up (the Open dialog), and were named once it closed, over the project opened meanwhile.
+// Whatever replaces the project, the photos of the one replaced are not named.
+void TestWindowFollows::aReplacedProjectsPhotosAreNotNamedOverTheNext()
+{
+    QFETCH(bool, another);
+    ViewerFixture::Grid grid;
+    grid.columns = 2;
+    grid.size = QSize(320, 240);
+    DlgObjectMainWindow *window = openWindow(grid);
+    QVERIFY(window);
+    const QString clean = window->project()->fileName();
+    QTemporaryDir drops;
+    QStringList broken;
+    QString said;
+    m_runner->respond = [&said](QDialog *dialog) {
+        if (auto *box = qobject_cast<QMessageBox *>(dialog))
+            said += box->text() + QLatin1Char('\n');
+        return int(QMessageBox::Ok);
+    };
+    window->newFile();
+    QStringList files;
+    for (const BrokenPhotos::Case &c : BrokenPhotos::cases()) {
+        if (c.kind == BrokenPhotos::Sound)
+            continue;
+        const QString path = drops.filePath(QString(c.name).replace(QLatin1Char(' '), QLatin1Char('-')) + QLatin1Char('.') + c.suffix);
+        QVERIFY(BrokenPhotos::write(path, BrokenPhotos::bytes(c.suffix, c.kind)));
+        files << path;
+    }
+    window->loadDroppedImages(files, -1);
+    const QString saved = drops.filePath(QStringLiteral("broken.tscr"));
+    QCOMPARE(window->project()->save(saved), 0);
+    said.clear();
+
+    // A dialog is up while the broken project opens and its photos are found.
+    QDialog dialog(window);
+    dialog.setModal(true);
+    dialog.show();
+    QTRY_VERIFY(QApplication::activeModalWidget() == &dialog);
+    int reported = 0;
+    const QMetaObject::Connection counting = connect(BcUnreadablePhotos::instance(), &BcUnreadablePhotos::found, this,
+                                                     [&reported] { ++reported; });
+    QCOMPARE(window->loadProjectFile(saved, QString()), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(reported >= files.size(), 20000);
+    disconnect(counting);
+    if (another)
+        QCOMPARE(window->loadProjectFile(clean, QString()), 0);
+    else
+        window->newFile();
+    dialog.close();
+    QTest::qWait(1500);
+    for (const QString &path : std::as_const(files))
+        QVERIFY2(!said.contains(QFileInfo(path).fileName()), qPrintable(said));
 }
 
 TURNSCOPE_TEST(TestWindowFollows);
