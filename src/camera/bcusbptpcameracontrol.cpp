@@ -76,6 +76,7 @@ bool BcUsbPtpCameraControl::readContainer(quint32 transactionId, QByteArray *con
             if (header.type == BcPtpContainer::Data && length - BcPtpContainer::headerSize > maxDataPhase) {
                 // A picture can be larger than its object information said.
                 m_downloadFailure = pictureTooLargeText();
+                discardRefusedPhase(transactionId, length);
                 return false;
             }
             if (header.type == BcPtpContainer::Response
@@ -105,6 +106,35 @@ bool BcUsbPtpCameraControl::readContainer(quint32 transactionId, QByteArray *con
         // A zero-length packet closes a transfer that filled its last packet.
         m_received.append(part);
     }
+}
+
+void BcUsbPtpCameraControl::discardRefusedPhase(quint32 transactionId, quint32 length)
+{
+    // The camera sends the whole phase and then its response, whatever this side thinks of
+    // it: both are read and dropped, a piece at a time, so that the next transaction
+    // starts on a quiet line instead of reading the rest of this picture as its answer.
+    // A length the camera did not state (all ones: longer than the field can say) ends
+    // only when the camera falls silent; the response, if any, goes with it.
+    const bool stated = length != unstatedLength;
+    quint64 left = length;
+    if (quint64(m_received.size()) >= left) {
+        m_received.remove(0, qsizetype(left));
+        left = 0;
+    } else {
+        left -= quint64(m_received.size());
+        m_received.clear();
+    }
+    while (left > 0) {
+        bool ok = false;
+        const QByteArray part = m_pipe->read(int(qMin<quint64>(readChunk, left)), transferTimeoutMs, &ok);
+        if (!ok)
+            return;
+        left -= qMin<quint64>(left, quint64(part.size()));
+    }
+    if (!stated)
+        return;
+    QByteArray response;
+    readContainer(transactionId, &response);
 }
 
 quint16 BcUsbPtpCameraControl::transaction(quint16 opcode, QList<quint32> params, QByteArray dataOut,

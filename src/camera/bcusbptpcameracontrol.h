@@ -44,6 +44,10 @@ public:
 private:
     // Reads one whole container of the running transaction; false on any violation.
     bool readContainer(quint32 transactionId, QByteArray *container);
+    // Reads and drops the rest of a data phase refused at its header, and its response.
+    void discardRefusedPhase(quint32 transactionId, quint32 length);
+    // The length of a data phase whose size the camera does not state.
+    static constexpr quint32 unstatedLength = 0xFFFFFFFFu;
     void dropPipe();
 
     QString m_deviceId;

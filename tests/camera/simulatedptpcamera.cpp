@@ -96,9 +96,10 @@ class Connection
 public:
     Connection(QLocalSocket *socket, QLocalSocket *eventSocket, SimulatedPtpCamera::Mode mode,
                SimulatedPtpCamera::Profile profile, SimulatedPtpCamera::Events events, const QByteArray &picture,
-               std::atomic<int> &captures, std::atomic<int> &downloads, const std::atomic<bool> &stop)
+               std::atomic<int> &captures, std::atomic<int> &downloads, std::atomic<int> &oversized,
+               const std::atomic<bool> &stop)
         : m_socket(socket), m_eventSocket(eventSocket), m_mode(mode), m_profile(profile), m_events(events),
-          m_picture(picture), m_captures(captures), m_downloads(downloads), m_stop(stop)
+          m_picture(picture), m_captures(captures), m_downloads(downloads), m_oversized(oversized), m_stop(stop)
     {
         m_objects.insert(SimulatedPtpCamera::oldPictureHandle,
                          {0x3801, QStringLiteral("OLD_0001.JPG"), QByteArray("\xFF\xD8old picture", 13)});
@@ -130,6 +131,26 @@ private:
         for (qsizetype at = 0; at < bytes.size(); at += 512)
             m_socket->write(bytes.mid(at, 512));
         m_socket->waitForBytesWritten(5000);
+    }
+
+    // Large pieces, written out before the next: a data phase of tens of megabytes.
+    void sendWhole(const QByteArray &bytes)
+    {
+        constexpr qsizetype piece = 1024 * 1024;
+        for (qsizetype at = 0; at < bytes.size() && m_socket->state() == QLocalSocket::ConnectedState; at += piece) {
+            m_socket->write(bytes.mid(at, piece));
+            while (m_socket->bytesToWrite() > 0 && m_socket->waitForBytesWritten(5000)) {
+            }
+        }
+    }
+
+    // Takes the one picture over the bound that a too large mode hands out.
+    bool takeOversized()
+    {
+        int left = m_oversized.load();
+        while (left > 0 && !m_oversized.compare_exchange_weak(left, left - 1)) {
+        }
+        return left > 0;
     }
 
     void respond(quint16 code, quint32 id, const QByteArray &data = {})
@@ -285,7 +306,7 @@ private:
                 respond(command.code, id, objectInfo(object->content, object->format, object->name));
                 return true;
             }
-            if (m_mode == SimulatedPtpCamera::Mode::PictureTooLarge) {
+            if (m_mode == SimulatedPtpCamera::Mode::PictureTooLarge && takeOversized()) {
                 QByteArray info = objectInfo(m_picture);
                 const quint32 size = 200u * 1000 * 1000;
                 for (int i = 0; i < 4; ++i)
@@ -306,13 +327,18 @@ private:
                 respond(command.code, id, object->content);
                 return true;
             }
-            if (m_mode == SimulatedPtpCamera::Mode::PictureLargerThanSaid) {
-                // Only the header: the driver must refuse before it waits for the rest.
-                QByteArray bytes = container(BcPtpContainer::Data, command.code, id, m_picture);
-                const quint32 length = 200u * 1000 * 1000;
-                for (int i = 0; i < 4; ++i)
-                    bytes[i] = char((length >> (8 * i)) & 0xFF);
-                send(bytes);
+            if ((m_mode == SimulatedPtpCamera::Mode::PictureLargerThanSaid
+                 || m_mode == SimulatedPtpCamera::Mode::PictureLengthNotStated)
+                && takeOversized()) {
+                // The whole phase and the response, as a camera sends them whether or not
+                // the driver wants them.
+                QByteArray picture = m_picture;
+                picture.append(QByteArray(BcCameraControl::maxPictureBytes + 1024 * 1024 - picture.size(), 'p'));
+                QByteArray bytes = container(BcPtpContainer::Data, command.code, id, picture);
+                if (m_mode == SimulatedPtpCamera::Mode::PictureLengthNotStated)
+                    bytes.replace(0, 4, QByteArray(4, '\xFF'));
+                sendWhole(bytes);
+                send(container(BcPtpContainer::Response, Ptp::RespOk, id));
                 return true;
             }
             if (m_mode == SimulatedPtpCamera::Mode::HangUpInGetObject) {
@@ -346,6 +372,7 @@ private:
     const QByteArray &m_picture;
     std::atomic<int> &m_captures;
     std::atomic<int> &m_downloads;
+    std::atomic<int> &m_oversized;
     const std::atomic<bool> &m_stop;
     bool m_pictureTaken = false;
     QMap<quint32, StoredObject> m_objects;
@@ -413,7 +440,8 @@ void SimulatedPtpCamera::run()
         std::unique_ptr<QLocalSocket> events;
         if (eventServer.waitForNewConnection(2000))
             events.reset(eventServer.nextPendingConnection());
-        Connection(socket.get(), events.get(), m_mode, m_profile, m_events, m_picture, m_captures, m_downloads, m_stop)
+        Connection(socket.get(), events.get(), m_mode, m_profile, m_events, m_picture, m_captures, m_downloads, m_oversized,
+                   m_stop)
             .serve();
     }
 }

@@ -24,7 +24,8 @@ public:
         Silence,            // no answer at all
         HangUpInGetObject,  // half the picture, then the line goes dead
         PictureTooLarge,    // a picture whose object information says 200 MB
-        PictureLargerThanSaid, // object information as usual, then a data phase of 200 MB
+        PictureLargerThanSaid, // object information as usual, then a whole data phase over the bound
+        PictureLengthNotStated, // the same, its data phase's length left unstated (all ones)
     };
 
     enum class Profile { Nikon, Canon, Generic };
@@ -71,6 +72,8 @@ private:
     QString m_serverName;
     std::atomic<int> m_captures{0};
     std::atomic<int> m_downloads{0};
+    // The too large modes hand out one picture over the bound, then pictures as usual.
+    std::atomic<int> m_oversized{1};
     std::atomic<Events> m_events{Events::ObjectAdded};
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_listening{false};

@@ -409,11 +409,15 @@ void TestUsbPtp::picturesOverTheBoundAreRefused_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<int>("downloads");
-    QTest::newRow("the object information says 200 MB: never asked for") << int(SimulatedPtpCamera::Mode::PictureTooLarge) << 0;
-    QTest::newRow("the data phase says 200 MB: refused at its header")
+    QTest::newRow("size stated: the object information says 200 MB, never asked for")
+        << int(SimulatedPtpCamera::Mode::PictureTooLarge) << 0;
+    QTest::newRow("size stated wrong: a data phase over the bound, refused at its header")
         << int(SimulatedPtpCamera::Mode::PictureLargerThanSaid) << 1;
+    QTest::newRow("size not stated: a data phase of unstated length, refused at its header")
+        << int(SimulatedPtpCamera::Mode::PictureLengthNotStated) << 1;
 }
 
+// A refused picture costs that picture alone: the camera's next one arrives whole.
 void TestUsbPtp::picturesOverTheBoundAreRefused()
 {
     QFETCH(int, mode);
@@ -426,10 +430,16 @@ void TestUsbPtp::picturesOverTheBoundAreRefused()
     camera.open();
     camera.dumpDeviceInfo();
     QCOMPARE(camera.capture(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 30000);
     QCOMPARE(failed.first().first().toString(), BcCameraControl::pictureTooLargeText());
     QCOMPARE(images.count(), 0);
     QCOMPARE(simulated.downloads(), downloads);
+
+    QCOMPARE(camera.capture(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(images.count(), 1, 30000);
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(images.first().first().toByteArray(), SimulatedPtpCamera::picture());
+    QCOMPARE(simulated.downloads(), downloads + 1);
     camera.close();
 }
 
