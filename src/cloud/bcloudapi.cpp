@@ -52,6 +52,11 @@ QStringList mergeById(const QJsonArray &array, Find find, Add add)
             continue;
         const QJsonObject object = value.toObject();
         const QString id = object.value(QStringLiteral("_id")).toString();
+        // A record no request could name is no record of the service's.
+        if (!BcloudAuth::isOnePart(id)) {
+            qCWarning(lcCloud).noquote() << "a listed record's id cannot name it:" << id;
+            continue;
+        }
         seen.append(id);
         if (const std::shared_ptr<Record> known = find(id)) {
             known->readJson(object);
@@ -332,7 +337,7 @@ QString BcloudApi::encodedUploadPath(const QString &remotePath)
     QString path = QStringLiteral("/upload");
     for (const QString &part : parts) {
         // A file of the output stays inside its project's folder.
-        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..") || part.contains(QLatin1Char('\\')))
+        if (!BcloudAuth::isOnePart(part) || part.contains(QLatin1Char('\\')))
             return QString();
         path += QLatin1Char('/') + segment(part);
     }
@@ -352,9 +357,14 @@ QString BcloudApi::unreadableAnswer(const QByteArray &body, Answer form)
     case Answer::Object:
         fits = document.isObject();
         break;
-    case Answer::Project:
-        fits = document.isObject() && !document.object().value(QStringLiteral("_id")).toString().isEmpty();
+    case Answer::Project: {
+        const QString id = document.object().value(QStringLiteral("_id")).toString();
+        // The id becomes a part of the address of every later request about the project.
+        if (document.isObject() && !id.isEmpty() && !BcloudAuth::isOnePart(id))
+            return tr("it names the project '%1', which no address can hold").arg(id);
+        fits = document.isObject() && !id.isEmpty();
         break;
+    }
     case Answer::FileList: {
         const QJsonValue result = document.object().value(QStringLiteral("result"));
         fits = document.isObject() && (result.isUndefined() || result.isArray());
@@ -375,6 +385,26 @@ QString BcloudApi::unreadableAnswer(QNetworkReply *reply, const QByteArray &body
     if (type != QLatin1String("application/json") && !type.endsWith(QLatin1String("+json")))
         return type.isEmpty() ? tr("it has no content type") : tr("it is %1, not the service's JSON").arg(type);
     return unreadableAnswer(body, form);
+}
+
+QString BcloudApi::unconfirmedUpload(const QByteArray &body, const QString &remotePath, qint64 size)
+{
+    const QJsonObject answer = QJsonDocument::fromJson(body).object();
+    const QJsonValue error = answer.value(QStringLiteral("error"));
+    if (!error.isUndefined()) {
+        const QString said = error.toVariant().toString();
+        return tr("the cloud service answered: %1").arg(said.isEmpty() ? tr("an error without words") : said);
+    }
+    // The service names the file it stored and its size: anything else is no word that
+    // this file is there.
+    const QJsonValue file = answer.value(QStringLiteral("file"));
+    const QJsonValue stored = answer.value(QStringLiteral("size"));
+    if (!file.isString() || !stored.isDouble())
+        return unreadableText(tr("it does not name the stored file and its size"));
+    if (file.toString() != remotePath || qint64(stored.toDouble()) != size)
+        return unreadableText(tr("it names %1 of %2 bytes, not the %3 bytes sent")
+                                  .arg(file.toString()).arg(qint64(stored.toDouble())).arg(size));
+    return QString();
 }
 
 QString BcloudApi::unreadableText(const QString &reason)
@@ -431,6 +461,7 @@ void BcloudApi::postUpload(const BcAsyncProgressSPtr &progress, const QString &l
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
     request.setTransferTimeout(BcloudAuth::transferTimeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    const qint64 size = file->size();
     QNetworkReply *reply = auth->uploadManager()->post(request, file);
     file->setParent(reply);
     connect(reply, &QNetworkReply::errorOccurred, progress.data(),
@@ -444,8 +475,8 @@ void BcloudApi::postUpload(const BcAsyncProgressSPtr &progress, const QString &l
             BcOutsideReply::abort(reply);
     });
     const std::weak_ptr<BcloudAuth> weakAuth = auth;
-    connect(reply, &QNetworkReply::finished, progress.data(), [weakAuth, progress, reply, localPath, url, remotePath, token, mayRenew] {
-        const auto answer = [progress, reply, remotePath] { finishUpload(progress, reply, remotePath); };
+    connect(reply, &QNetworkReply::finished, progress.data(), [weakAuth, progress, reply, localPath, url, remotePath, token, mayRenew, size] {
+        const auto answer = [progress, reply, remotePath, size] { finishUpload(progress, reply, remotePath, size); };
         const BcloudAuthSPtr auth = weakAuth.lock();
         if (!auth) {
             answer();
@@ -458,19 +489,22 @@ void BcloudApi::postUpload(const BcAsyncProgressSPtr &progress, const QString &l
     });
 }
 
-void BcloudApi::finishUpload(const BcAsyncProgressSPtr &progress, QNetworkReply *reply, const QString &remotePath)
+void BcloudApi::finishUpload(const BcAsyncProgressSPtr &progress, QNetworkReply *reply, const QString &remotePath,
+                             qint64 size)
 {
     reply->deleteLater();
     if (reply->error() == QNetworkReply::NoError) {
         // Only the service's own answer says the file is stored: a page a proxy or a
         // captive portal answers with leaves the file missing.
-        const QString unread = unreadableAnswer(reply, BcloudAuth::replyBody(reply), Answer::Object);
-        if (unread.isEmpty()) {
+        const QByteArray body = BcloudAuth::replyBody(reply);
+        const QString unread = unreadableAnswer(reply, body, Answer::Object);
+        const QString unconfirmed = unread.isEmpty() ? unconfirmedUpload(body, remotePath, size) : unreadableText(unread);
+        if (unconfirmed.isEmpty()) {
             progress->finish(true);
             return;
         }
-        qCWarning(lcCloud).noquote() << "File:" << remotePath << "not confirmed:" << unread;
-        progress->logMessage(tr("%1 was not stored: %2").arg(remotePath, unreadableText(unread)));
+        qCWarning(lcCloud).noquote() << "File:" << remotePath << "not confirmed:" << unconfirmed;
+        progress->logMessage(tr("%1 was not stored: %2").arg(remotePath, unconfirmed));
         progress->finish(false);
         return;
     }

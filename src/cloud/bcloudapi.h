@@ -93,6 +93,10 @@ public:
     static QString unreadableAnswer(QNetworkReply *reply, const QByteArray &body, Answer form);
     // "The cloud service's answer could not be read: " with the reason.
     static QString unreadableText(const QString &reason);
+    // Why the JSON answer to an upload does not say that remotePath is stored with size
+    // bytes, as the service says it ({"file": path, "size": bytes}); the service's own
+    // error when it gives one. Empty when it does say so.
+    static QString unconfirmedUpload(const QByteArray &body, const QString &remotePath, qint64 size);
 
 signals:
     void projectsUpdated();
@@ -113,7 +117,8 @@ private:
     // Sends the file once; a first 401 renews the token and sends it again.
     static void postUpload(const BcAsyncProgressSPtr &progress, const QString &localPath, const QUrl &url,
                            const QString &remotePath, bool mayRenew);
-    static void finishUpload(const BcAsyncProgressSPtr &progress, QNetworkReply *reply, const QString &remotePath);
+    static void finishUpload(const BcAsyncProgressSPtr &progress, QNetworkReply *reply, const QString &remotePath,
+                             qint64 size);
     static void failUploadLater(const BcAsyncProgressSPtr &progress, const QString &message);
     void rememberCurrentNames();
     // Makes the default account current, else the first listed one, when none is.

@@ -16,6 +16,8 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(lcCloud, "turnscope.cloud")
 
 namespace bcloudauth {
@@ -632,8 +634,33 @@ QNetworkReply *BcloudAuth::postRequest(const QUrl &url, const QByteArray &body, 
 BcAsyncProgressSPtr BcloudAuth::sendApi(const QByteArray &verb, const QString &path, const QByteArray &body)
 {
     auto progress = BcAsyncProgressSPtr::create();
+    // Ids from the service or from a project file become parts of the path: one that is
+    // empty, "." or ".." would take the request to another of the service's addresses.
+    if (!namesItsParts(path)) {
+        qCWarning(lcCloud).noquote() << "refused request" << verb << path;
+        const QString why = tr("the cloud id in %1 cannot name one part of an address").arg(path);
+        QTimer::singleShot(0, progress.data(), [progress, why] {
+            progress->errorText = why;
+            progress->logMessage(why);
+            progress->finish(false);
+        });
+        return progress;
+    }
     sendApiAttempt(verb, path, body, progress, true);
     return progress;
+}
+
+bool BcloudAuth::namesItsParts(const QString &path)
+{
+    if (!path.startsWith(QLatin1Char('/')))
+        return false;
+    const QStringList parts = path.mid(1).split(QLatin1Char('/'));
+    return std::all_of(parts.cbegin(), parts.cend(), isOnePart);
+}
+
+bool BcloudAuth::isOnePart(const QString &part)
+{
+    return !part.isEmpty() && part != QLatin1String(".") && part != QLatin1String("..");
 }
 
 void BcloudAuth::sendApiAttempt(const QByteArray &verb, const QString &path, const QByteArray &body,
@@ -744,8 +771,10 @@ void BcloudAuth::handleApiReply(QNetworkReply *reply, const BcAsyncProgressSPtr 
     // A body refused at its limit ends the request as given up ("Operation canceled"):
     // the words say what happened instead.
     const QString why = BcOutsideReply::errorText(reply);
-    QString message = body.isEmpty() ? why : QString::fromUtf8(body);
-    if (!body.isEmpty()) {
+    // Part of an answer is no answer: the words say the connection was lost.
+    const bool whole = !BcOutsideReply::cutShort(reply);
+    QString message = body.isEmpty() || !whole ? why : QString::fromUtf8(body);
+    if (!body.isEmpty() && whole) {
         progress->data = body;
         const QString error = QJsonDocument::fromJson(body).object().value(QStringLiteral("error")).toString();
         if (!error.isEmpty())

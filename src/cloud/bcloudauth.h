@@ -141,6 +141,11 @@ public:
     // Used by logout: drops the cloud tokens.
     void clearCloudTokens();
 
+    // Whether part can stand as one part of a service address: not empty, "." or "..",
+    // which would take a request elsewhere on the service.
+    static bool isOnePart(const QString &part);
+    // Whether every part of an absolute path is one.
+    static bool namesItsParts(const QString &path);
     // The body of a reply as far as its limit, a service's reply; what was read before
     // an abort.
     static QByteArray replyBody(QNetworkReply *reply);

@@ -272,6 +272,16 @@ void BcloudPublish::publishCofirmed()
     run->sync->addProgress(run->main);
 
     BcAsyncProgressSPtr request;
+    if (!p->cloudId().isEmpty() && !BcloudAuth::isOnePart(p->cloudId())) {
+        // A project file can hold any id; one that no address can hold names no project.
+        run->stop = true;
+        run->main->finish(false);
+        showBox(QMessageBox::Critical, tr("Error"),
+                tr("The project is linked to the cloud project '%1', which no address of the cloud service can name.")
+                    .arg(p->cloudId()),
+                QMessageBox::Ok, 0, true);
+        return;
+    }
     if (!p->cloudId().isEmpty()) {
         request = api->updateProject(p);
         if (request)

@@ -132,6 +132,8 @@ private slots:
     void aSignedInUserIsNotAskedAgain();
     void aBaseFolderTheDocumentMayNotNameIsNotPublished_data();
     void aBaseFolderTheDocumentMayNotNameIsNotPublished();
+    void aLinkNoAddressCanHoldIsNotFollowed_data();
+    void aLinkNoAddressCanHoldIsNotFollowed();
     void aJobThatCannotGoOnEnds_data();
     void aJobThatCannotGoOnEnds();
     void aJobGoesWithItsWindow();
@@ -587,6 +589,40 @@ void TestCloudPublish::aBaseFolderTheDocumentMayNotNameIsNotPublished()
     QCOMPARE(m_fake->uploads().value(QStringLiteral("files")).toObject().size(), 0);
 }
 
+// A project file can hold any cloud id: one that cannot be a part of an address is
+// refused in words, and no request goes anywhere with it.
+void TestCloudPublish::aLinkNoAddressCanHoldIsNotFollowed_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::newRow("..") << "..";
+    QTest::newRow(".") << ".";
+}
+
+void TestCloudPublish::aLinkNoAddressCanHoldIsNotFollowed()
+{
+    QFETCH(QString, id);
+    PublishFixtureProject project(2, 0);
+    project.project()->setCloudId(id, QStringLiteral("a1"));
+    const qsizetype before = m_fake->log().size();
+    publishLinked(project);
+    QCOMPARE(m_boxes.size(), 1);
+    QVERIFY2(m_boxes.first().text.contains(QStringLiteral("'%1', which no address").arg(id)), qPrintable(m_boxes.first().text));
+    const QJsonArray log = m_fake->log();
+    for (qsizetype i = before; i < log.size(); ++i) {
+        const QString path = log.at(i).toObject().value(QStringLiteral("path")).toString();
+        QVERIFY2(!path.startsWith(QLatin1String("/api/project")) && path != QLatin1String("/api/update")
+                     && path != QLatin1String("/api/fileinfo"),
+                 qPrintable(path));
+    }
+    // Nor through the client itself, whoever calls it.
+    const BcAsyncProgressSPtr update = BcloudApi::instance()->updateProject(project.project());
+    QSignalSpy finished(update.data(), &BcAsyncProgress::finished);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
+    QCOMPARE(finished.first().first().toBool(), false);
+    QVERIFY(update->errorText.contains(QLatin1String("cannot name one part of an address")));
+    QCOMPARE(m_fake->log().size(), log.size());
+}
+
 void TestCloudPublish::aJobThatCannotGoOnEnds_data()
 {
     QTest::addColumn<QString>("situation");
@@ -943,6 +979,8 @@ void TestCloudPublish::unreadableRepliesChangeNothing_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("said");
+    // A length the reply's header declares beyond the body sent: the connection ends part-way.
+    QTest::addColumn<int>("declared");
 
     const QByteArray padding = QByteArray(10 * 1024 * 1024, 'x');
     struct Reply {
@@ -962,13 +1000,28 @@ void TestCloudPublish::unreadableRepliesChangeNothing_data()
     for (const Reply &reply : replies) {
         const QString name = QString::fromLatin1(reply.name);
         QTest::addRow("%s, an HTML page", reply.name)
-            << name << QByteArray("<html><body>Sign in to this network</body></html>") << "text/html" << unread;
-        QTest::addRow("%s, JSON cut short", reply.name) << name << QByteArray(R"({"_id": "cp)") << "application/json" << unread;
-        QTest::addRow("%s, JSON of another form", reply.name) << name << reply.otherForm << "application/json" << unread;
-        QTest::addRow("%s, an empty body", reply.name) << name << QByteArray() << "application/json" << unread;
+            << name << QByteArray("<html><body>Sign in to this network</body></html>") << "text/html" << unread << 0;
+        QTest::addRow("%s, JSON cut short", reply.name) << name << QByteArray(R"({"_id": "cp)") << "application/json" << unread << 0;
+        QTest::addRow("%s, JSON of another form", reply.name) << name << reply.otherForm << "application/json" << unread << 0;
+        QTest::addRow("%s, an empty body", reply.name) << name << QByteArray() << "application/json" << unread << 0;
         QTest::addRow("%s, 10 MB", reply.name)
             << name << reply.whole + padding + (reply.whole.startsWith('[') ? "\"}]" : "\"}") << "application/json"
-            << QStringLiteral("larger than 4 MiB");
+            << QStringLiteral("larger than 4 MiB") << 0;
+        QTest::addRow("%s, the connection lost part-way", reply.name)
+            << name << reply.whole << "application/json" << QStringLiteral("connection was lost") << 4096;
+    }
+    // An upload is stored only when the service names the file it stored, with the bytes sent.
+    const QList<QByteArray> unconfirming{R"({})", R"({"result": null})", R"({"_id": 123})", R"({"file": "other.jpg", "size": 10})",
+                                         R"({"file": "f00.jpg"})"};
+    for (const QByteArray &body : unconfirming)
+        QTest::addRow("upload, %s", body.constData()) << QStringLiteral("upload") << body << "application/json" << unread << 0;
+    QTest::addRow("upload, the service's error") << QStringLiteral("upload") << QByteArray(R"({"error": "quota"})")
+                                                 << "application/json" << QStringLiteral("answered: quota") << 0;
+    // A project id becomes a part of every later request's address.
+    for (const char *id : {"..", ".", ""}) {
+        QTest::addRow("project create, the id '%s'", id)
+            << QStringLiteral("project create") << QByteArray(R"({"_id": ")") + id + "\"}" << "application/json"
+            << (*id ? QStringLiteral("no address can hold") : unread) << 0;
     }
 }
 
@@ -991,7 +1044,10 @@ void TestCloudPublish::unreadableRepliesChangeNothing()
         QVERIFY(BcloudPublish::writePublishRecord(folder, QStringLiteral("cp1"), record));
         QVERIFY(writeFileWhole(project.files.last(), "changed since"));
     }
-    const QJsonObject answer = rawReply(200, body, type);
+    QFETCH(int, declared);
+    QJsonObject answer = rawReply(200, body, type);
+    if (declared > 0)
+        answer.insert(QStringLiteral("headers"), QJsonObject{{QStringLiteral("Content-Length"), QString::number(declared)}});
     const QMap<QString, QString> keys{{QStringLiteral("project update"), QStringLiteral("PUT /api/project/cp1/update")},
                                       {QStringLiteral("project create"), QStringLiteral("POST /api/account/a1/addproject")},
                                       {QStringLiteral("file list"), QStringLiteral("POST /api/project/cp1/fileinfo")},
@@ -1017,7 +1073,17 @@ void TestCloudPublish::unreadableRepliesChangeNothing()
     for (const PublishFixtureBox &box : std::as_const(m_boxes))
         words += box.text + QLatin1Char('\n') + box.details + QLatin1Char('\n');
     QVERIFY2(words.contains(said), qPrintable(words));
+    // Part of an answer is never shown as if it were the answer.
+    if (declared > 0)
+        QVERIFY2(!words.contains(QString::fromUtf8(body)), qPrintable(words));
     QCOMPARE(m_logInDialogs, 0);
+    // No request leaves the project's own addresses.
+    for (const QJsonValue &request : m_fake->log()) {
+        const QString path = request.toObject().value(QStringLiteral("path")).toString();
+        QVERIFY2(!path.startsWith(QLatin1String("/api/")) || path.startsWith(QLatin1String("/api/project/cp1/"))
+                     || path.startsWith(QLatin1String("/api/account/")) || path.startsWith(QLatin1String("/api/user/")),
+                 qPrintable(path));
+    }
     // The link is what it was, and no second cloud project is made.
     QCOMPARE(project.project()->cloudId(), creates ? QString() : QStringLiteral("cp1"));
     QVERIFY(project.undoTexts().isEmpty());

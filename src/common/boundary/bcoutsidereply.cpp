@@ -96,9 +96,24 @@ bool BcOutsideReply::tooLarge(QNetworkReply *reply)
     return reply->property(replyOverflowProperty).toBool();
 }
 
+bool BcOutsideReply::cutShort(QNetworkReply *reply)
+{
+    // The network's own errors lie below the content and protocol errors; a reply given
+    // up on purpose (its limit, the user's cancel) was not lost.
+    const QNetworkReply::NetworkError error = reply->error();
+    return error > QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError
+        && error != QNetworkReply::OperationCanceledError && !tooLarge(reply)
+        && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+}
+
 QString BcOutsideReply::errorText(QNetworkReply *reply)
 {
-    return tooLarge(reply) ? tooLargeText(reply) : reply->errorString();
+    if (tooLarge(reply))
+        return tooLargeText(reply);
+    if (cutShort(reply))
+        return QCoreApplication::translate("BcOutsideReply", "the connection was lost before the whole answer came (%1)")
+            .arg(reply->errorString());
+    return reply->errorString();
 }
 
 QString BcOutsideReply::tooLargeText(QNetworkReply *reply)

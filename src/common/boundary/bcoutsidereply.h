@@ -31,7 +31,11 @@ public:
     // larger than 4 MiB"); empty when it was not.
     static bool tooLarge(QNetworkReply *reply);
     static QString tooLargeText(QNetworkReply *reply);
-    // Why the reply failed, in words: that it was too large, or the network's own reason.
+    // Whether the answer had begun (its status came) when the connection was lost: what
+    // its body holds is then a part, never the answer.
+    static bool cutShort(QNetworkReply *reply);
+    // Why the reply failed, in words: that it was too large, that the connection was lost
+    // part-way, or the network's own reason.
     static QString errorText(QNetworkReply *reply);
     // Gives the reply up and closes its connection before anyone hears of its end, so that
     // whoever then waits on the user (an error box) does not hold the close back.

@@ -17,7 +17,8 @@ that ends only when the client closes the connection; "endlessSent" counts what 
 bodies put on the wire, "endlessOpen" how many are still being sent.
   POST /_control/reset
 Unless scripted, "POST /api/project/<id>/fileinfo" answers, as the service does, with the
-size and time of each asked-for file it holds (those uploaded since the last reset).
+size and time of each asked-for file it holds (those uploaded since the last reset), and an
+upload with {"file": <remote path>, "size": <bytes stored>}.
 """
 import datetime
 import hashlib
@@ -236,6 +237,8 @@ class Handler(BaseHTTPRequestHandler):
                                                 "count": known["count"] + 1,
                                                 "lastModified": datetime.datetime.now(datetime.timezone.utc)
                                                 .strftime("%Y-%m-%dT%H:%M:%SZ")}
+                # The service names what it stored.
+                return self.send(200, {"file": remote, "size": len(body)})
             if method == "POST" and path.endswith("/fileinfo"):
                 asked = json.loads(body or b"{}").get("files", [])
                 with LOCK:
