@@ -170,7 +170,8 @@ for r in rows:
                 ('iterations', 'real_time', 'cpu_time', 'repetitions', 'repetition_index', 'threads',
                  'family_index', 'per_family_instance_index')]
         if rid in ('export', 'thumbnails', 'decode', 'codec', 'package'):
-            keys = [k for k in keys if 'ratio' in k or k.endswith('_s') or k.endswith('peak_MB') or k.endswith('per_photo')]
+            keys = [k for k in keys if 'ratio' in k or k == 'ours_s' or k.endswith('per_photo')
+                    or (k.endswith('_peak_MB') and (rid == 'export' or 'total' not in k))]
         elif rid == 'server':
             keys = ['req_ratio', 'cpu_ratio', 'ours_req_per_s', 'nginx_req_per_s', 'ours_p99_ms', 'nginx_p99_ms', 'rss_max_MB', 'threads_max']
         elif rid == 'batch':

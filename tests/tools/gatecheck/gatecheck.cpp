@@ -963,7 +963,9 @@ private:
         for (const PathOnly &only : stillNamed().count(qualified) ? std::vector<PathOnly>() : pathsOnly()) {
             const std::string n = only.name;
             const bool space = n.size() > 2 && n.compare(n.size() - 2, 2, "::") == 0;
-            if (member ? (owner == n || derives(parent, n) || qualified == n) : (qualified == n || (space && qualified.compare(0, n.size(), n) == 0)))
+            const bool leftOut = member ? (owner == n || derives(parent, n) || qualified == n)
+                                        : (qualified == n || (space && qualified.compare(0, n.size(), n) == 0));
+            if (leftOut)
                 return false;
         }
         // A member of a class template's specialisation is read as the library declared
