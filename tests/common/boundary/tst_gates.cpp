@@ -447,6 +447,23 @@ const std::vector<GateRule> &gateRules()
              {"src/viewer/bcobjectthreewidget.cpp", "BcThreeModelPage::acceptNavigationRequest(const QUrl &, QWebEnginePage::NavigationType, bool)",
               "a link the user clicks in the 3D view, web addresses only"},
          }},
+        // Functions of a library or of the system that take a path or an address and
+        // reach what lies there themselves, known by their declarations rather than by a
+        // list: each use outside the gates is named here with what it reaches.
+        {"path",
+         "files and addresses given to a library's or the system's function around the gates",
+         {BOUNDARY "bcoutsidefile.", BOUNDARY "bcsavefile.", BOUNDARY "bcbeneath", BOUNDARY "bcoutputgate.",
+          BOUNDARY "bcexportrecord.", BOUNDARY "bcoutputbudget.", BOUNDARY "bcownsecret."},
+         {
+             {"src/app/bcautoupdater.cpp", "BcAutoUpdater::showUpdateWindow()",
+              "the release notes' relative links resolved against the update feed's address, HTTPS only"},
+             {"src/capture/bcscriptwidget.cpp", "BcScriptQuickWidget::BcScriptQuickWidget(BcScriptUI *, const QString &)",
+              "a turntable script's control, only one of the program's own QML resources (programControlUrl)"},
+             {"src/skineditor/preview/skinpreviewschemehandler.cpp", "SkinPreviewSchemeHandler::requestStarted(QWebEngineUrlRequestJob *)",
+              "a preview file's type told from its name's suffix only (MatchExtension); nothing is read by it"},
+             {"src/webserver/bchttppackage.cpp", "BcHttpPackage::type(const BcHttpPackage::Member &, const QMimeDatabase &) const",
+              "a package member's type told from its name's suffix only (MatchExtension); no file is read"},
+         }},
     };
     return rules;
 }
@@ -604,6 +621,8 @@ private slots:
     void nothingGoesAroundAGate();
     void eachWayAroundIsSeen_data();
     void eachWayAroundIsSeen();
+    void whatReachesNoFileIsNotNamed_data();
+    void whatReachesNoFileIsNotNamed();
     void anExceptionCoversOnlyItsFunction_data();
     void anExceptionCoversOnlyItsFunction();
 };
@@ -782,6 +801,30 @@ void TestGates::eachWayAroundIsSeen_data()
     row("QUdpSocket::readDatagram", "sockets.cpp", "datagramReadIntoABuffer", "reply");
     row("a socket handed on as a plain device", "sockets.cpp", "socketHandedOnAsAPlainDevice", "reply");
     row("recv", "sockets.cpp", "socketReadByTheSystemsCall", "reply");
+    // Calls no list names, known by what the function's declaration takes.
+    row("QPdfWriter(path)", "paths.cpp", "pdfWrittenToAPath", "path");
+    row("utimensat(path)", "paths.cpp", "timesSetByPath", "path");
+    row("QImageReader::imageFormat(path)", "paths.cpp", "imageFormatReadFromAPath", "path");
+    row("QQuickWidget::setSource, a parameter left unnamed", "paths.cpp", "quickViewGivenASource", "path");
+    row("QQmlEngine::importModule", "paths.cpp", "moduleImported", "path");
+    row("QQmlApplicationEngine::load(path)", "paths.cpp", "qmlLoadedFromAPath", "path");
+    row("QQmlComponent::loadUrl", "paths.cpp", "qmlComponentFromAnAddress", "path");
+    row("QQmlEngine::addImportPath", "paths.cpp", "importFolderAdded", "path");
+    row("QMimeDatabase::mimeTypeForFile", "paths.cpp", "mimeTypeReadFromAFile", "path");
+    row("QSslCertificate::fromPath", "paths.cpp", "certificatesReadFromAPath", "path");
+    row("QPrinter::setOutputFileName, named by its function", "paths.cpp", "printedToAFile", "path");
+    row("QTextDocumentWriter(path)", "paths.cpp", "documentWrittenToAPath", "path");
+    row("QSvgGenerator::setFileName", "paths.cpp", "drawingWrittenToAPath", "path");
+    row("QTextBrowser::setSource", "paths.cpp", "pageShownFromAnAddress", "path");
+    row("QMediaPlayer::setSource", "paths.cpp", "mediaPlayedFromAnAddress", "path");
+    row("QSoundEffect::setSource", "paths.cpp", "soundPlayedFromAnAddress", "path");
+    row("QWebEngineDownloadRequest::setDownloadDirectory", "paths.cpp", "downloadSentToAFolder", "path");
+    row("utime(path)", "paths.cpp", "timesSetByTheOldCall", "path");
+    row("setxattr(path)", "paths.cpp", "attributeSetByPath", "path");
+    row("chdir(path)", "paths.cpp", "workingFolderChanged", "path");
+    row("std::filesystem::last_write_time(path, time)", "paths.cpp", "timeSetThroughTheFileSystemLibrary", "path");
+    row("std::make_unique<QPdfWriter>(path)", "paths.cpp", "pdfWriterMadeByMakeUnique", "path");
+    row("QImageReader::imageFormat named, not called", "paths.cpp", "imageFormatNamed", "path");
     namesake("an exception's name in an anonymous namespace elsewhere", "(anonymous)::iconThumbnailReadImage", "read");
     namesake("an exception's name with other parameters elsewhere", "listingPage", "read");
 }
@@ -807,6 +850,32 @@ void TestGates::eachWayAroundIsSeen()
     QVERIFY2(seen, qPrintable(QStringLiteral("not seen; what the check saw in %1:\n%2").arg(fixture, inFixture.join(QLatin1Char('\n')))));
     // Nothing of the fixture is a gate's own or excused: a planted way around stays one.
     QVERIFY(judge(*findRule(rule), run.findings).contains(std::find_if(run.findings.cbegin(), run.findings.cend(), planted)->where()));
+}
+
+// What takes a path but reaches no outside file is not named: a name worked out, a file
+// asked about, the program's own compiled-in resources.
+void TestGates::whatReachesNoFileIsNotNamed_data()
+{
+    QTest::addColumn<QString>("function");
+    QTest::newRow("QUrl(\"qrc:/...\") given to setSource") << QStringLiteral("planted::ownQmlShown");
+    QTest::newRow("QDir, QFileInfo, QUrl and QStandardPaths working a name out") << QStringLiteral("planted::nameWorkedOut");
+    QTest::newRow("QFileInfo, stat and std::filesystem::exists asking about a file") << QStringLiteral("planted::fileAskedAbout");
+}
+
+void TestGates::whatReachesNoFileIsNotNamed()
+{
+    QFETCH(QString, function);
+    const GateCheckRun &run = fixtureRun();
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.errors));
+    const QString path = QFileInfo(fixturePath(QStringLiteral("paths.cpp"))).canonicalFilePath();
+    QStringList named;
+    for (const GateFinding &finding : run.findings) {
+        if (finding.file == path && functionName(finding.function) == function)
+            named << finding.rule + QLatin1String(": ") + finding.where();
+    }
+    QVERIFY2(named.isEmpty(), qPrintable(named.join(QLatin1Char('\n'))));
+    // The same file's ways around are seen: the fixture was read.
+    QVERIFY(std::any_of(run.findings.cbegin(), run.findings.cend(), [&](const GateFinding &f) { return f.file == path; }));
 }
 
 // An exception names one function of one file: a second way around in another function

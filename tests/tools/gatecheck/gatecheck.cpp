@@ -1,7 +1,9 @@
 // Finds, in the program's sources as the compiler reads them, every call and construction
 // that opens, writes, makes, removes, registers, parses or serves something on its own,
 // reads a reply or a socket, or hands a path or an address to another program: by the
-// function or type it reaches, never by how it is spelled. It parses the translation units of the build's
+// function or type it reaches, never by how it is spelled. Besides the table of those, a
+// library's or the system's function whose declaration takes a file's path or an address
+// is named wherever it is called (givenAPath). It parses the translation units of the build's
 // compile database with libclang (the libraries' unity sources included, so every file
 // is read once with the flags it is built with) and prints one line per finding:
 //
@@ -222,6 +224,113 @@ const std::set<long long> &fileSyscalls()
         SYS_openat, SYS_renameat, SYS_unlinkat, SYS_linkat, SYS_symlinkat, SYS_truncate,
     };
     return numbers;
+}
+
+// Functions that take a path or an address and reach no file by it: they work the name
+// out, or ask the file system what lies there (its kind, size, times, listing) without
+// reading or changing it. A class's name stands for its members and those of the classes
+// derived from it; a name ending in "::" for every free function of that namespace.
+struct PathOnly
+{
+    const char *name;
+    const char *why;
+};
+
+const std::vector<PathOnly> &pathsOnly()
+{
+    static const std::vector<PathOnly> names{
+        {"QDir", "a folder's name worked out, or its entries and their kinds listed"},
+        {"QFileInfo", "a file's name worked out, or what the file system says of it"},
+        {"QDirIterator", "a folder's entries listed"},
+        {"QStorageInfo", "what the file system holding a path says of itself"},
+        {"QStandardPaths", "the desktop's folders named, or a file looked for in them"},
+        {"QUrl", "an address worked out"},
+        {"QUrlQuery", "an address's query worked out"},
+        {"QVariant", "a value held"},
+        {"QFileDialog", "the user's own choice of a file or folder, which the dialog lists"},
+        {"QFileSystemWatcher", "a path watched for changes, nothing read"},
+        {"QFile::encodeName", "a name worked out"},
+        {"QFile::decodeName", "a name worked out"},
+        {"QFile::exists", "what the file system says of a path"},
+        {"QFile::permissions", "what the file system says of a path"},
+        {"QFile::symLinkTarget", "where a link leads"},
+        {"QTemporaryDir::filePath", "a name worked out"},
+        {"QWidget::setWindowFilePath", "a file's name shown in a window's title"},
+        {"QMessageLogger", "the name of the source file a log line comes from"},
+        {"QJSEngine::evaluate", "the name a script is given in its messages; the script is the text given"},
+        {"QDBusMessage", "an object's path on the message bus"},
+        {"QMimeDatabase::mimeTypeForFileNameAndData", "a type told from a name and the bytes given"},
+        {"QMediaPlayer::setSourceDevice", "the device given is played; the address only names it"},
+        {"QNetworkRequest", "a request's address: what answers is read through the gate of replies, whatever its scheme"},
+        {"QTextBrowser::anchorClicked", "a signal: the address a click gives"},
+        {"QWebEnginePage::acceptNavigationRequest", "whether a navigation the page asks about may go on"},
+        {"std::filesystem::path", "a path worked out"},
+        {"std::filesystem::directory_entry", "a folder's entry"},
+        {"std::filesystem::directory_iterator", "a folder's entries listed"},
+        {"std::filesystem::recursive_directory_iterator", "a folder's entries listed"},
+        {"std::filesystem::exists", "what the file system says of a path"},
+        {"std::filesystem::status", "what the file system says of a path"},
+        {"std::filesystem::symlink_status", "what the file system says of a path"},
+        {"std::filesystem::is_directory", "what the file system says of a path"},
+        {"std::filesystem::is_regular_file", "what the file system says of a path"},
+        {"std::filesystem::is_symlink", "what the file system says of a path"},
+        {"std::filesystem::file_size", "what the file system says of a path"},
+        {"std::filesystem::canonical", "a path's real name"},
+        {"std::filesystem::weakly_canonical", "a path's real name"},
+        {"std::filesystem::absolute", "a path worked out"},
+        {"std::filesystem::relative", "a path worked out"},
+        {"std::filesystem::proximate", "a path worked out"},
+        {"std::filesystem::equivalent", "whether two paths name one file"},
+        {"std::filesystem::read_symlink", "where a link leads"},
+        {"stat", "what the file system says of a path"},
+        {"stat64", "what the file system says of a path"},
+        {"lstat", "what the file system says of a path"},
+        {"lstat64", "what the file system says of a path"},
+        {"fstatat", "what the file system says of a path"},
+        {"fstatat64", "what the file system says of a path"},
+        {"statx", "what the file system says of a path"},
+        {"statfs", "what the file system holding a path says of itself"},
+        {"statvfs", "what the file system holding a path says of itself"},
+        {"readlink", "where a link leads"},
+        {"readlinkat", "where a link leads"},
+        {"basename", "a path worked out"},
+        {"dirname", "a path worked out"},
+    };
+    return names;
+}
+
+// Members of the classes above that do reach something by the path they are given.
+const std::set<std::string> &stillNamed()
+{
+    static const std::set<std::string> names{"QDir::setCurrent"};
+    return names;
+}
+
+// Whether a parameter's name says that it holds a file's or a folder's path or an address:
+// one of its words (split at underscores, digits and capitals) is one of these.
+bool namedLikeAPath(const std::string &name)
+{
+    static const std::set<std::string> words{"file", "files", "filename", "filenames", "fname", "filepath", "filepaths",
+                                             "path", "paths", "pathname", "dir", "dirs", "dirname", "directory",
+                                             "directories", "folder", "folders", "url", "urls", "localfile"};
+    std::string word;
+    const auto judge = [&]() {
+        const bool found = !word.empty() && words.count(word) > 0;
+        word.clear();
+        return found;
+    };
+    for (size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (c == '_' || (c >= '0' && c <= '9')) {
+            if (judge())
+                return true;
+            continue;
+        }
+        if (c >= 'A' && c <= 'Z' && i > 0 && name[i - 1] >= 'a' && name[i - 1] <= 'z' && judge())
+            return true;
+        word += char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    return judge();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -546,11 +655,18 @@ private:
         return clang_getCursorSemanticParent(member);
     }
 
-    static bool isPathType(CXType type)
+    // The type a value of the type is, a reference looked through.
+    static CXType valueType(CXType type)
     {
         type = clang_getCanonicalType(type);
         if (type.kind == CXType_LValueReference || type.kind == CXType_RValueReference)
             type = clang_getCanonicalType(clang_getPointeeType(type));
+        return type;
+    }
+
+    static bool isPathType(CXType type)
+    {
+        type = valueType(type);
         if (type.kind == CXType_Pointer) {
             const CXType pointee = clang_getCanonicalType(clang_getPointeeType(type));
             return pointee.kind == CXType_Char_S || pointee.kind == CXType_Char_U;
@@ -558,6 +674,35 @@ private:
         const std::string name = qualifiedName(clang_getTypeDeclaration(type));
         return name == "QString" || name == "QStringView" || name == "QLatin1String" || name == "QAnyStringView"
             || name == "std::basic_string" || name == "std::filesystem::path";
+    }
+
+    // A type a path or an address may be given in: a string of any kind, a string's bytes,
+    // a C string, a path of the standard file system library; a URL apart (isUrlType).
+    static bool isTextType(CXType type)
+    {
+        if (isPathType(type))
+            return true;
+        type = valueType(type);
+        if (type.kind == CXType_Pointer || type.kind == CXType_ConstantArray || type.kind == CXType_IncompleteArray) {
+            const CXType element = clang_getCanonicalType(type.kind == CXType_Pointer ? clang_getPointeeType(type)
+                                                                                       : clang_getArrayElementType(type));
+            return element.kind == CXType_Char_S || element.kind == CXType_Char_U || element.kind == CXType_SChar
+                || element.kind == CXType_UChar || element.kind == CXType_WChar || element.kind == CXType_Char16
+                || element.kind == CXType_Char32;
+        }
+        const std::string name = qualifiedName(clang_getTypeDeclaration(type));
+        return name == "QByteArray" || name == "QByteArrayView" || name == "QUtf8StringView" || name == "QLatin1StringView"
+            || name == "std::basic_string_view";
+    }
+
+    static bool isUrlType(CXType type)
+    {
+        return qualifiedName(clang_getTypeDeclaration(valueType(type))) == "QUrl";
+    }
+
+    static bool isFileSystemPath(CXType type)
+    {
+        return qualifiedName(clang_getTypeDeclaration(valueType(type))) == "std::filesystem::path";
     }
 
     static bool firstParameterIsPath(CXCursor function)
@@ -627,6 +772,9 @@ private:
                 return isResource(clang_Cursor_getArgument(e, 0), depth + 1);
             if (clang_getCursorKind(callee) != CXCursor_ConversionFunction && clang_getCursorKind(callee) != CXCursor_Constructor)
                 return false;
+            // A value made from a resource's name (QUrl(u"qrc:/page.qml"_s)) names it.
+            if (clang_getCursorKind(callee) == CXCursor_Constructor && clang_Cursor_getNumArguments(e) >= 1)
+                return isResource(clang_Cursor_getArgument(e, 0), depth + 1);
         }
         return kids.size() == 1 && isResource(kids.front(), depth + 1);
     }
@@ -786,7 +934,68 @@ private:
             report(at, rule.rule, std::string(rule.what) + " (" + qualifiedName(function) + ")" + how);
             counted = true;
         }
+        if (!counted)
+            counted = givenAPath(at, function, named ? clang_getNullCursor() : call, how);
         return counted;
+    }
+
+    // A function of a library or of the system whose declaration, as the compiler reads
+    // it, takes a file's path or an address: a parameter of a string, C string or path
+    // type whose name says it holds a file, a path, a folder or a URL, or a parameter of
+    // the URL type whatever its name (or with none). Whatever it does with what lies
+    // there, it does around every gate, unless it only works out or asks about a name
+    // (pathsOnly). Our own functions are judged by what they reach in turn.
+    bool givenAPath(CXCursor at, CXCursor function, CXCursor call, const std::string &how)
+    {
+        const CXCursorKind kind = clang_getCursorKind(function);
+        if (!ourFile(function).empty() || kind == CXCursor_Destructor || kind == CXCursor_ConversionFunction)
+            return false;
+        if (kind == CXCursor_Constructor
+            && (clang_CXXConstructor_isCopyConstructor(function) || clang_CXXConstructor_isMoveConstructor(function)))
+            return false;
+        const std::string name = text(clang_getCursorSpelling(function));
+        if (name.compare(0, 8, "operator") == 0)
+            return false; // comparing, hashing or streaming a name reaches nothing
+        const CXCursor parent = clang_getCursorSemanticParent(function);
+        const bool member = isClassKind(clang_getCursorKind(parent));
+        const std::string owner = member ? qualifiedName(parent) : std::string();
+        const std::string qualified = qualifiedName(function);
+        for (const PathOnly &only : stillNamed().count(qualified) ? std::vector<PathOnly>() : pathsOnly()) {
+            const std::string n = only.name;
+            const bool space = n.size() > 2 && n.compare(n.size() - 2, 2, "::") == 0;
+            const bool leftOut = member ? (owner == n || derives(parent, n) || qualified == n)
+                                        : (qualified == n || (space && qualified.compare(0, n.size(), n) == 0));
+            if (leftOut)
+                return false;
+        }
+        // A member of a class template's specialisation is read as the library declared
+        // it: a parameter of the template's own type (QList<QUrl>::append's) takes
+        // whatever it is given, no path.
+        CXCursor declared = clang_getSpecializedCursorTemplate(function);
+        if (!clang_Cursor_isNull(declared) && clang_getCursorKind(declared) == CXCursor_FunctionTemplate)
+            return false; // takes what it is given: its code, read where it is made, shows what it reaches
+        if (clang_Cursor_isNull(declared))
+            declared = function;
+        const int parameters = clang_Cursor_getNumArguments(declared);
+        for (int i = 0; i < parameters; ++i) {
+            const CXCursor parameter = clang_Cursor_getArgument(declared, unsigned(i));
+            const CXType type = clang_getCursorType(parameter);
+            const std::string parameterName = text(clang_getCursorSpelling(parameter));
+            // A parameter the declaration leaves unnamed is named by its function
+            // (QPrinter::setOutputFileName(const QString &)).
+            const bool saysPath = isTextType(type) && namedLikeAPath(parameterName.empty() ? name : parameterName);
+            if (!isUrlType(type) && !isFileSystemPath(type) && !saysPath)
+                continue;
+            // The program's own compiled-in resources are no outside file.
+            if (!clang_Cursor_isNull(call) && i < clang_Cursor_getNumArguments(call)
+                && isResource(clang_Cursor_getArgument(call, unsigned(i)), 0))
+                continue;
+            report(at, "path",
+                   "a function given a path or an address (" + qualified + ", its parameter "
+                       + (parameterName.empty() ? "of type " + text(clang_getTypeSpelling(type)) : "'" + parameterName + "'") + ")" + how);
+            return true;
+        }
+        return false;
     }
 
     // A function reached that the compiler made from a template for the types it was given:
