@@ -238,6 +238,7 @@ private slots:
     void aFullDiskAtTheRecordsSaysWhatIsInPlace();
     void aJournalNotTheProgramsOwnPlacesAndClaimsNothing_data();
     void aJournalNotTheProgramsOwnPlacesAndClaimsNothing();
+    void eraseCountsWhatAKillLeftAsTheExports();
     void killedExportChild();
 };
 
@@ -673,6 +674,31 @@ void TestExportStaging::aJournalNotTheProgramsOwnPlacesAndClaimsNothing()
         QVERIFY(!QFileInfo::exists(planted));
     QCOMPARE(TestSupport::fileBytes(tmp.path() + QStringLiteral("/secret.txt")),
              line == QLatin1String("a link") ? QByteArray("the user's secret") : QByteArray());
+}
+
+void TestExportStaging::eraseCountsWhatAKillLeftAsTheExports()
+{
+    QTemporaryDir tmp;
+    ExportTest::RecordingDialogs dialogs;
+    QVERIFY(exportedProject(tmp.path(), false));
+    const QString output = tmp.path() + QStringLiteral("/output");
+    // A journal and a record half written, and a staged file, as kills leave them; and the
+    // user's files, named near them.
+    const QStringList left{"..turnscope-export.commit.a1B2c3", "..turnscope-export.b2C3d4", "tiles/.turnscope-export.staged.c3D4e5"};
+    const QStringList users{"notes.txt", "..turnscope-export.commit.a1B2", ".turnscope-export.b2C3d4", "tiles/..turnscope-export.x"};
+    for (const QString &name : left + users)
+        QVERIFY(TestSupport::putFile(output + QLatin1Char('/') + name, "bytes"));
+    QStringList planned = plannedOutputErasure(output).left;
+    planned.sort();
+    QStringList expected = users;
+    expected.sort();
+    QCOMPARE(planned, expected);
+    const BcOutputErasure erased = eraseOutput(output);
+    QVERIFY2(erased.errors.isEmpty(), qPrintable(erased.errors.join(QLatin1Char('\n'))));
+    for (const QString &name : left)
+        QVERIFY2(!QFileInfo::exists(output + QLatin1Char('/') + name), qPrintable(name));
+    for (const QString &name : users)
+        QCOMPARE(TestSupport::fileBytes(output + QLatin1Char('/') + name), QByteArray("bytes"));
 }
 
 void TestExportStaging::killedExportChild()
