@@ -158,6 +158,34 @@ void BM_ExportAgainstCodec(benchmark::State &state)
 }
 BENCHMARK(BM_ExportAgainstCodec)->Apply(BenchSupport::wholeRuns);
 
+// One export of 24 photos on four cores against the same export on one: what the export
+// gains from cores it may use, one photo's tiles on each while the others wait for none.
+// "speedup" is the one-core wall time over the four-core one; it should reach 3.6.
+void BM_ExportOnFourCores(benchmark::State &state)
+{
+    constexpr int count = 24;
+    constexpr int cores = 4;
+    const QString photos = photosOf(count);
+    const QString templatePath = BenchExport::writeTemplate(photos, count);
+    const QList<int> four = BenchSupport::runCpus(cores);
+    if (four.size() < cores) {
+        state.SkipWithError("fewer than four cores to run on");
+        return;
+    }
+    const QList<QStringList> run{BenchSupport::childCommand(QStringLiteral("batch"), {templatePath, photos})};
+    BenchSupport::RunResult one;
+    BenchSupport::RunResult many;
+    for (auto _ : state) {
+        QDir(photos + QStringLiteral("/output")).removeRecursively();
+        many = BenchSupport::runCommands(run, four, 1);
+        QDir(photos + QStringLiteral("/output")).removeRecursively();
+        one = BenchSupport::runCommands(run, four.mid(0, 1), 1);
+    }
+    BenchSupport::reportRuns(state, four, count, many, "one_core", one);
+    state.counters["speedup"] = many.seconds > 0 ? one.seconds / many.seconds : 0.0;
+}
+BENCHMARK(BM_ExportOnFourCores)->Apply(BenchSupport::wholeRuns);
+
 } // namespace
 
 int main(int argc, char **argv)

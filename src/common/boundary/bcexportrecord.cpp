@@ -2,6 +2,7 @@
 
 #include "common/boundary/bcbeneathlock.h"
 #include "common/boundary/bccontainedpath.h"
+#include "common/boundary/bcfiledigest.h"
 #include "common/boundary/bcownfolders.h"
 #include "common/boundary/bcoutsidefile.h"
 #include "common/boundary/bcownsecret.h"
@@ -16,6 +17,8 @@
 #include <QUrl>
 
 #include <algorithm>
+
+#include <climits>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -115,11 +118,29 @@ void collectOwn(const BcBeneathFolder &folder, const QString &relative, const QS
     }
     if (!entries.isEmpty())
         found->records << prefix + exportRecordFileName();
+    // What a commit put in place that its journal, sealed for this folder, names is the
+    // export's too, though no record lists it yet (the record's write failed, or a kill
+    // came first).
+    bool journal = false;
+    for (const BcFileBatch::Journaled &entry : BcFileBatch::readJournal(folder, &journal)) {
+        struct stat status {};
+        const QString path = prefix + entry.target();
+        if (!found->known.contains(path) && folder.statBelow(entry.target(), &status) && entry.isFile(status)
+            && !withinOwnFolders(real + QLatin1Char('/') + entry.target(), own)) {
+            found->files << path;
+            found->known.insert(path);
+        }
+    }
     QStringList folders;
     QStringList files;
     folder.list(&folders, &files);
-    for (const QString &file : std::as_const(files))
+    for (const QString &file : std::as_const(files)) {
         found->all << prefix + file;
+        // The export's own bookkeeping goes with its records: the journal, and what a kill
+        // left half written or staged.
+        if (file == BcFileBatch::journalName() || isExportLeftover(file))
+            found->records << prefix + file;
+    }
     folders.sort();
     for (const QString &name : std::as_const(folders)) {
         const BcBeneathFolder below = folder.folder(name);
@@ -212,7 +233,7 @@ bool BcExportRecordEntry::holds(const BcBeneathFolder &folder, const struct stat
 
 QByteArray exportFileDigest(const QByteArray &bytes)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    return BcFileDigest::of(bytes);
 }
 
 QByteArray exportFileDigest(const BcBeneathFolder &folder, const QString &relative)
@@ -220,8 +241,7 @@ QByteArray exportFileDigest(const BcBeneathFolder &folder, const QString &relati
     BcBeneathFile file;
     if (folder.openRead(relative, &file) != BcBeneathFolder::Done)
         return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    return hash.addData(&file) ? hash.result().toHex() : QByteArray();
+    return BcFileDigest::of(&file);
 }
 
 BcExportRecordEntry BcExportRecordEntry::of(const QString &name, const struct stat &status)
@@ -241,11 +261,55 @@ QString exportRecordRealPath(const QString &folder)
     return QFileInfo(folder).canonicalFilePath();
 }
 
-QList<BcExportRecordEntry> readExportRecordEntries(const BcBeneathFolder &folder, const QString &real)
+QString exportRecordRealPath(const BcBeneathFolder &folder)
+{
+    if (!folder.isOpen())
+        return QString();
+    // The kernel's name of the very folder held, not a look-up of the name it was opened by.
+    char target[PATH_MAX];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(folder.descriptor());
+    const ssize_t length = ::readlink(link.constData(), target, sizeof target);
+    if (length <= 0 || size_t(length) >= sizeof target || target[0] != '/')
+        return QString();
+    return QFile::decodeName(QByteArray(target, int(length)));
+}
+
+QByteArray sealedForFolder(const BcBeneathFolder &folder, const QString &real, const QByteArray &body, qsizetype count)
 {
     using namespace bcexportrecord;
     const QByteArray binding = folderBinding(folder, real);
     if (binding.isEmpty())
+        return QByteArray();
+    return body + endMark + QByteArray::number(count) + ' ' + checksum(binding, body) + '\n';
+}
+
+QByteArray unsealedForFolder(const BcBeneathFolder &folder, const QString &real, const QByteArray &bytes, qsizetype *count)
+{
+    using namespace bcexportrecord;
+    const QByteArray binding = folderBinding(folder, real);
+    if (binding.isEmpty() || !bytes.endsWith('\n'))
+        return QByteArray();
+    // The last line seals the rest: a file cut short or changed by hand is none of the program's.
+    const qsizetype lastLine = bytes.lastIndexOf('\n', bytes.size() - 2) + 1;
+    const QByteArray body = bytes.left(lastLine);
+    const QList<QByteArray> seal = bytes.mid(lastLine).trimmed().split(' ');
+    bool counted = false;
+    if (body.isEmpty() || seal.size() != 3 || seal.at(0) + ' ' != endMark || seal.at(2) != checksum(binding, body))
+        return QByteArray();
+    *count = seal.at(1).toLongLong(&counted);
+    return counted ? body : QByteArray();
+}
+
+bool isExportLeftover(const QString &name)
+{
+    return isTemporaryFileOf(name, exportRecordFileName()) || isTemporaryFileOf(name, BcFileBatch::journalName())
+           || BcFileBatch::isStagedName(name);
+}
+
+QList<BcExportRecordEntry> readExportRecordEntries(const BcBeneathFolder &folder, const QString &real)
+{
+    using namespace bcexportrecord;
+    if (folderBinding(folder, real).isEmpty())
         return {};
     // Only the export's own regular file counts: a link or a device is no record.
     BcBeneathFile file;
@@ -258,14 +322,12 @@ QList<BcExportRecordEntry> readExportRecordEntries(const BcBeneathFolder &folder
         return {};
     const bool digests = bytes.startsWith(header);
     const bool bindsFiles = digests || bytes.startsWith(undigestedHeader);
-    if ((!bindsFiles && !bytes.startsWith(unboundHeader)) || !bytes.endsWith('\n')
+    if ((!bindsFiles && !bytes.startsWith(unboundHeader))
         || BcOutsideFile::elementCount(BcOutsideFile::ExportRecord, bytes) > BcOutsideFile::elementLimit(BcOutsideFile::ExportRecord))
         return {};
-    // The last line seals the rest: a record cut short or changed by hand is no record.
-    const qsizetype lastLine = bytes.lastIndexOf('\n', bytes.size() - 2) + 1;
-    const QByteArray body = bytes.left(lastLine);
-    const QList<QByteArray> seal = bytes.mid(lastLine).trimmed().split(' ');
-    if (seal.size() != 3 || seal.at(0) + ' ' != endMark || seal.at(2) != checksum(binding, body))
+    qsizetype count = 0;
+    const QByteArray body = unsealedForFolder(folder, real, bytes, &count);
+    if (body.isEmpty())
         return {};
     const QList<QByteArray> lines = body.mid(header.size()).split('\n');
     QList<BcExportRecordEntry> entries;
@@ -292,8 +354,7 @@ QList<BcExportRecordEntry> readExportRecordEntries(const BcBeneathFolder &folder
         }
         entries << entry;
     }
-    bool counted = false;
-    if (seal.at(1).toLongLong(&counted) != entries.size() || !counted)
+    if (count != entries.size())
         return {};
     return entries;
 }
@@ -326,16 +387,9 @@ QStringList readExportRecord(const QString &folder)
 }
 
 bool writeExportRecord(const BcBeneathFolder &folder, const QString &real, const QStringList &names, QString *error,
-                       const QHash<QString, QByteArray> &digests)
+                       const QHash<QString, QByteArray> &digests, const BcFileBatch::WriterWrap &wrap)
 {
     using namespace bcexportrecord;
-    const QByteArray binding = folderBinding(folder, real);
-    if (binding.isEmpty()) {
-        if (error)
-            *error = QCoreApplication::translate("Export", "Cannot record the output of '%1': the folder is not there")
-                         .arg(QDir::toNativeSeparators(folder.path()));
-        return false;
-    }
     QByteArray body = header;
     for (const QString &name : names) {
         body += name.toUtf8().toPercentEncoding("/");
@@ -353,8 +407,17 @@ bool writeExportRecord(const BcBeneathFolder &folder, const QString &real, const
         }
         body += '\n';
     }
-    const QByteArray bytes = body + endMark + QByteArray::number(names.size()) + ' ' + checksum(binding, body) + '\n';
-    return writeFileWhole(BcBeneathPlace{folder.path(), exportRecordFileName(), folder}, bytes, error);
+    const QByteArray bytes = sealedForFolder(folder, real, body, names.size());
+    if (bytes.isEmpty()) {
+        if (error)
+            *error = QCoreApplication::translate("Export", "Cannot record the output of '%1': the folder is not there")
+                         .arg(QDir::toNativeSeparators(folder.path()));
+        return false;
+    }
+    std::function<bool(QIODevice *)> writer = [&bytes](QIODevice *device) { return device->write(bytes) == bytes.size(); };
+    if (wrap)
+        writer = wrap(folder.path() + QLatin1Char('/') + exportRecordFileName(), writer);
+    return writeFileSafely(BcBeneathPlace{folder.path(), exportRecordFileName(), folder}, writer, error);
 }
 
 bool writeExportRecord(const QString &folder, const QStringList &names, QString *error)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/boundary/bcbeneathfolder.h"
+#include "common/boundary/bcsavefile.h"
 
 #include <QHash>
 #include <QMutex>
@@ -69,14 +70,30 @@ QList<BcExportRecordEntry> readExportRecordEntries(const QString &folder);
 // Writes the record of folder beneath its descriptor, binding each of names to the file
 // that is there now (a name with no file there is listed, bound to nothing). digests holds
 // the digests known of names (the bytes written); the file of any other name is read for
-// its digest.
+// its digest. wrap, when given, runs the record's write (an owner's tests fail or stop it).
 bool writeExportRecord(const BcBeneathFolder &folder, const QString &real, const QStringList &names,
-                       QString *error = nullptr, const QHash<QString, QByteArray> &digests = {});
+                       QString *error = nullptr, const QHash<QString, QByteArray> &digests = {},
+                       const BcFileBatch::WriterWrap &wrap = {});
 // The files the record of folder lists that are still the export's own (see holds), each
 // as a path below folder.path(): what an export may replace or remove there.
 QStringList ownRecordedFiles(const BcBeneathFolder &folder, const QString &real);
-// The real path of a folder as a record's seal binds it.
+// The real path of a folder as a record's seal binds it; of a held folder, the path the
+// system gives its descriptor now.
 QString exportRecordRealPath(const QString &folder);
+QString exportRecordRealPath(const BcBeneathFolder &folder);
+
+// What the program keeps beside an output besides the record (a commit's journal, see
+// bcsavefile.h) is sealed as the record is: with the user's key, bound to the folder it
+// lies in (real being its real path). sealedForFolder gives body, whose first line names
+// its kind, followed by the seal for count entries; empty when the folder is not there.
+// unsealedForFolder gives the body of sealed bytes and their count when the seal holds for
+// folder; empty otherwise.
+QByteArray sealedForFolder(const BcBeneathFolder &folder, const QString &real, const QByteArray &body, qsizetype count);
+QByteArray unsealedForFolder(const BcBeneathFolder &folder, const QString &real, const QByteArray &bytes, qsizetype *count);
+
+// Whether name is a file the export's own bookkeeping leaves when a kill cuts it short: a
+// record or a journal half written, or a file staged for a commit that never came.
+bool isExportLeftover(const QString &name);
 
 // Erasing an output folder: what the user asks of the output dock. Only what an export
 // wrote goes, as the records in the folder and the folders below it prove it (each file

@@ -75,6 +75,17 @@ std::function<bool(QIODevice *)> BcOutputGate::faultable(const QString &path, co
     };
 }
 
+std::function<bool(QIODevice *)> BcOutputGate::watched(const QString &path, const std::function<bool(QIODevice *)> &writer)
+{
+    // The step comes once the bytes are in the file and before it takes its place: a kill
+    // there leaves the file half written.
+    return faultable(path, [path, writer](QIODevice *device) {
+        const bool written = writer(device);
+        step(path);
+        return written;
+    });
+}
+
 void BcOutputGate::step(const QString &path, bool removes)
 {
     const QMutexLocker lock(&bcoutputgate::hookMutex);
@@ -261,6 +272,13 @@ QString BcOutputGate::refusalMessage(const QString &path)
 {
     return QCoreApplication::translate("Export", "Refused to replace '%1': no export wrote it")
         .arg(QDir::toNativeSeparators(path));
+}
+
+QString BcOutputGate::recordFailureMessage(const QString &folder, const QString &reason)
+{
+    return QCoreApplication::translate("Export", "The export's new files are in place in '%1', but its record of them "
+                                                 "could not be written (%2); the next export into the folder records them")
+        .arg(QDir::toNativeSeparators(folder), reason);
 }
 
 QString BcOutputGate::changedRefusalMessage(const QString &path)
@@ -485,6 +503,7 @@ void BcOutputGate::beginStaging()
         m_staged = std::make_unique<BcFileBatch>();
         // The journals of the commit stay until the records name what it placed.
         m_staged->keepJournals();
+        m_staged->wrapJournalWrites(&BcOutputGate::watched);
     }
 }
 
@@ -579,20 +598,32 @@ void BcOutputGate::completeInterruptedCommit(const QString &folder)
             return;
         held = found->folder;
     }
-    const QStringList placed = BcFileBatch::completeInterrupted(held);
+    QHash<QString, QByteArray> digests;
+    const QStringList placed = BcFileBatch::completeInterrupted(held, &digests);
+    // A record a kill cut short while it was written is no record: the one before it stands.
+    QStringList files;
+    held.list(nullptr, &files);
+    for (const QString &name : std::as_const(files)) {
+        if (isTemporaryFileOf(name, exportRecordFileName()))
+            held.remove(name);
+    }
     const QMutexLocker lock(&m_mutex);
-    for (const QString &relative : placed)
-        m_written.insert(clean + QLatin1Char('/') + relative);
+    for (const QString &relative : placed) {
+        const QString path = clean + QLatin1Char('/') + relative;
+        m_written.insert(path);
+        if (const QByteArray digest = digests.value(relative); !digest.isEmpty())
+            m_digests.insert(path, digest);
+    }
 }
 
-bool BcOutputGate::guarded(const QString &path, QString *error, const std::function<bool()> &write,
-                           const QByteArray &digest)
+bool BcOutputGate::guarded(const QString &path, QString *error, const std::function<bool(QByteArray *digest)> &write)
 {
     if (!m_unrecorded)
         step(path);
     if (!mayWrite(path, error))
         return false;
-    if ((m_budget && !m_budget->chargeFile(BcOutputBudget::fileNamed(path))) || !write()) {
+    QByteArray digest;
+    if ((m_budget && !m_budget->chargeFile(BcOutputBudget::fileNamed(path))) || !write(m_unrecorded ? nullptr : &digest)) {
         if (m_budget)
             m_budget->explain(error);
         return false;
@@ -618,9 +649,10 @@ bool BcOutputGate::write(const QString &path, const std::function<bool(QIODevice
 {
     if (BcFileBatch *staged = stagedBatch())
         return writeInBatch(*staged, path, writer, error);
-    return guarded(path, error, [&] {
+    return guarded(path, error, [&](QByteArray *digest) {
         return writeFileSafely(placeOf(path),
-                               BcOutputBudget::metered(m_budget, BcOutputBudget::fileNamed(path), faultable(path, writer)), error);
+                               BcOutputBudget::metered(m_budget, BcOutputBudget::fileNamed(path), faultable(path, writer)), error,
+                               digest);
     });
 }
 
@@ -646,15 +678,12 @@ bool BcOutputGate::writeWhole(const QString &path, const QByteArray &bytes, QStr
     // Staged, the bytes are counted as the batch writes them.
     if (BcFileBatch *staged = stagedBatch())
         return writeInBatch(*staged, path, [&bytes](QIODevice *device) { return device->write(bytes) == bytes.size(); }, error);
-    return guarded(
-        path, error,
-        [&] {
-            return (!m_budget || m_budget->chargeBytes(bytes.size(), BcOutputBudget::fileNamed(path)))
-                   && writeFileSafely(placeOf(path),
-                                      faultable(path, [&bytes](QIODevice *device) { return device->write(bytes) == bytes.size(); }),
-                                      error);
-        },
-        exportFileDigest(bytes));
+    return guarded(path, error, [&](QByteArray *digest) {
+        return (!m_budget || m_budget->chargeBytes(bytes.size(), BcOutputBudget::fileNamed(path)))
+               && writeFileSafely(placeOf(path),
+                                  faultable(path, [&bytes](QIODevice *device) { return device->write(bytes) == bytes.size(); }),
+                                  error, digest);
+    });
 }
 
 bool BcOutputGate::writeInBatch(BcFileBatch &batch, const QString &path, const std::function<bool(QIODevice *)> &writer,
@@ -663,7 +692,7 @@ bool BcOutputGate::writeInBatch(BcFileBatch &batch, const QString &path, const s
     // A staged export holds every write, a batch's too, until it has written everything.
     BcFileBatch *staged = stagedBatch();
     BcFileBatch &into = staged ? *staged : batch;
-    return guarded(path, error, [&] {
+    return guarded(path, error, [&](QByteArray *digest) {
         // A folder in the target's place would stop the file only when it is put in place,
         // after others: it stops the export now, while nothing is placed.
         const BcBeneathPlace place = placeOf(path);
@@ -675,7 +704,7 @@ bool BcOutputGate::writeInBatch(BcFileBatch &batch, const QString &path, const s
             return false;
         }
         return into.write(placeOf(path), BcOutputBudget::metered(m_budget, BcOutputBudget::fileNamed(path), faultable(path, writer)),
-                          error);
+                          error, digest);
     });
 }
 
@@ -797,9 +826,14 @@ bool BcOutputGate::writeRecords(QString *error)
             unchanged = unchanged && bound.contains(name) && !bound.value(name).digest.isEmpty();
         if (unchanged)
             continue;
-        step(it.key() + QLatin1Char('/') + exportRecordFileName());
-        if (!writeExportRecord(it->folder, it->real, sorted, error, it->digests))
+        QString why;
+        if (!writeExportRecord(it->folder, it->real, sorted, &why, it->digests, &BcOutputGate::watched)) {
             ok = false;
+            // What this export wrote there is in place all the same: that is said, and the
+            // journal stays for the next export into the folder to record it.
+            if (error)
+                *error = written.isEmpty() ? why : recordFailureMessage(it.key(), why);
+        }
         // What was read before is stale now.
         const QMutexLocker lock(&m_mutex);
         m_records.remove(it.key());

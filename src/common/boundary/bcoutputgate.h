@@ -150,6 +150,9 @@ public:
     // longer holds what the export wrote there.
     QString refusalOf(const QString &path) const;
     static QString changedRefusalMessage(const QString &path);
+    // The message of a record that could not be written (reason) after the export put its
+    // files in place in folder.
+    static QString recordFailureMessage(const QString &folder, const QString &reason);
     // The message of an output folder whose name the system cannot take.
     static QString folderNameTooLongMessage(const QString &folder);
 
@@ -158,7 +161,10 @@ public:
     bool writeRecords(QString *error = nullptr);
 
     // Called with the path of every file about to be written, removed (removes) or
-    // recorded by any recorded gate: how tests change the world at each step of an export.
+    // recorded by any recorded gate, and of each commit journal and record once its bytes
+    // are written and before it takes its place: how tests change the world (or stop the
+    // program) at each step of an export. The write fault is asked of journals and records
+    // too.
     static void setStepHook(std::function<void(const QString &path, bool removes)> hook);
 
 private:
@@ -175,9 +181,12 @@ private:
         QString error;
     };
     // Runs write when path may be written, and notes it as written when write succeeds,
-    // with the digest of its bytes when they were in hand (else it is taken when recorded).
-    bool guarded(const QString &path, QString *error, const std::function<bool()> &write,
-                 const QByteArray &digest = QByteArray());
+    // with the digest write took of its bytes as they were written (when it gives none, the
+    // file is read for it when recorded).
+    bool guarded(const QString &path, QString *error, const std::function<bool(QByteArray *digest)> &write);
+    // The write of a journal or a record at path, failing as the write fault says and with
+    // its step taken once its bytes are in the file, before it takes its place.
+    static std::function<bool(QIODevice *)> watched(const QString &path, const std::function<bool(QIODevice *)> &writer);
     // Keeps the digest of the bytes just written at path, or forgets an earlier one.
     void noteDigest(const QString &path, const QByteArray &digest);
     QString outputFolderOfLocked(const QString &path) const;

@@ -1,6 +1,7 @@
 #include "common/boundary/bcsavefile.h"
 
 #include "common/boundary/bcexportrecord.h"
+#include "common/boundary/bcfiledigest.h"
 #include "common/boundary/bcoutsidefile.h"
 
 #include <QDebug>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <tuple>
 
 #include <sys/stat.h>
@@ -72,14 +74,27 @@ QString stagedPrefix()
     return exportRecordFileName() + QStringLiteral(".staged.");
 }
 
-bool isStagedName(const QString &name)
+// The first line of a commit's journal, sealed with the rest: no record passes for one.
+const QByteArray &journalHeader()
 {
-    constexpr int randomPart = 6;
-    const QString prefix = stagedPrefix();
+    static const QByteArray header = QByteArrayLiteral("turnscope export journal 1\n");
+    return header;
+}
+
+constexpr int randomPart = 6;
+
+// Whether name is prefix followed by the random part createUnique gives.
+bool isRandomAfter(QStringView name, QStringView prefix)
+{
     if (name.size() != prefix.size() + randomPart || !name.startsWith(prefix))
         return false;
     return std::all_of(name.cbegin() + prefix.size(), name.cend(),
                        [](QChar c) { return c.unicode() <= 127 && c.isLetterOrNumber(); });
+}
+
+bool isStagedName(const QString &name)
+{
+    return isRandomAfter(name, stagedPrefix());
 }
 
 // Removes the files a killed batch left in folder; the number removed.
@@ -99,18 +114,13 @@ int removeStaged(const BcBeneathFolder &folder)
 // one of suffixes.
 bool isTemporaryName(const QString &name, const QStringList &suffixes)
 {
-    constexpr int randomPart = 6;
     if (name.size() < 2 + randomPart + 1 || !name.startsWith(QLatin1Char('.'))
         || name.at(name.size() - randomPart - 1) != QLatin1Char('.'))
         return false;
-    for (qsizetype i = name.size() - randomPart; i < name.size(); ++i) {
-        const QChar c = name.at(i);
-        if (c.unicode() > 127 || !c.isLetterOrNumber())
-            return false;
-    }
     const QStringView target = QStringView(name).sliced(1, name.size() - randomPart - 2);
-    return std::any_of(suffixes.cbegin(), suffixes.cend(),
-                       [target](const QString &suffix) { return target.size() > suffix.size() && target.endsWith(suffix); });
+    return isRandomAfter(name, QStringView(name).first(name.size() - randomPart))
+           && std::any_of(suffixes.cbegin(), suffixes.cend(),
+                          [target](const QString &suffix) { return target.size() > suffix.size() && target.endsWith(suffix); });
 }
 
 // The file's folder below place.folder, opened beneath it (and made where missing), and the
@@ -149,9 +159,11 @@ enum class Filled { Failed, SameAsTarget, New };
 
 // Makes a temporary file beside name in folder and fills it through writer: Failed, with
 // the reason, unless every byte reached the file; SameAsTarget when the target holds
-// those bytes already. The temporary file is removed unless New.
+// those bytes already. The temporary file is removed unless New. digest, when asked for,
+// is taken of the bytes as the writer writes them.
 Filled fill(QFile &temp, QString *tempName, const BcBeneathFolder &folder, const QString &prefix, const QString &name,
-            const QString &fileName, const std::function<bool(QIODevice *)> &writer, QString *error)
+            const QString &fileName, const std::function<bool(QIODevice *)> &writer, QString *error,
+            QByteArray *digest = nullptr)
 {
     QString reason;
     if (!folder.createUnique(prefix, &temp, tempName, &reason)) {
@@ -166,7 +178,10 @@ Filled fill(QFile &temp, QString *tempName, const BcBeneathFolder &folder, const
     // device does not always keep it.
     const auto because = [&temp](int code) { return code != 0 ? systemReason(code) : temp.errorString(); };
     errno = 0;
-    if (!writer(&temp)) {
+    std::optional<BcDigestingDevice> digesting;
+    if (digest)
+        digesting.emplace(&temp);
+    if (!writer(digesting ? static_cast<QIODevice *>(&*digesting) : &temp)) {
         const int code = errno;
         fail(error, temp.error() != QFileDevice::NoError || code != 0
                         ? QStringLiteral("Cannot write %1: %2").arg(fileName, because(code))
@@ -180,6 +195,13 @@ Filled fill(QFile &temp, QString *tempName, const BcBeneathFolder &folder, const
         const int code = errno;
         fail(error, QStringLiteral("Cannot write %1: %2").arg(fileName, because(code)));
         return Filled::Failed;
+    }
+    if (digest) {
+        *digest = digesting->digest();
+        // A writer that changed what it had written long before (a package's header
+        // after a large member): the file itself, still open here, tells.
+        if (digest->isEmpty() && temp.seek(0))
+            *digest = BcFileDigest::of(&temp);
     }
     if (holdsSameBytes(temp, folder, name))
         return Filled::SameAsTarget;
@@ -209,7 +231,7 @@ bool replace(const BcBeneathFolder &folder, const QString &tempName, const QStri
 }
 
 bool writeBeneath(const BcBeneathFolder &root, const BcBeneathPlace &place, const std::function<bool(QIODevice *)> &writer,
-                  QString *error)
+                  QString *error, QByteArray *digest = nullptr)
 {
     QString name;
     QString below;
@@ -219,7 +241,7 @@ bool writeBeneath(const BcBeneathFolder &root, const BcBeneathPlace &place, cons
     const QString fileName = place.path();
     QFile temp;
     QString tempName;
-    if (const auto filled = fill(temp, &tempName, folder, temporaryPrefix(name), name, fileName, writer, error);
+    if (const auto filled = fill(temp, &tempName, folder, temporaryPrefix(name), name, fileName, writer, error, digest);
         filled != Filled::New)
         return filled == Filled::SameAsTarget;
     if (!syncFile(temp)) {
@@ -245,10 +267,11 @@ bool writeFileSafely(const QString &fileName, const std::function<bool(QIODevice
     return bcsavefile::writeBeneath(bcsavefile::openRoot(place.folder, false), place, writer, error);
 }
 
-bool writeFileSafely(const BcBeneathPlace &place, const std::function<bool(QIODevice *)> &writer, QString *error)
+bool writeFileSafely(const BcBeneathPlace &place, const std::function<bool(QIODevice *)> &writer, QString *error,
+                     QByteArray *digest)
 {
     return bcsavefile::writeBeneath(place.held.isOpen() ? place.held : bcsavefile::openRoot(place.folder, true), place,
-                                    writer, error);
+                                    writer, error, digest);
 }
 
 bool writeFileWhole(const QString &path, const QByteArray &bytes, QString *error)
@@ -261,23 +284,34 @@ bool writeFileWhole(const BcBeneathPlace &place, const QByteArray &bytes, QStrin
     return writeFileSafely(place, [&bytes](QIODevice *device) { return device->write(bytes) == bytes.size(); }, error);
 }
 
+bool isTemporaryFileOf(const QString &name, const QString &target)
+{
+    return bcsavefile::isRandomAfter(name, bcsavefile::temporaryPrefix(target));
+}
+
 BcFileBatch::~BcFileBatch()
 {
     discard();
 }
 
-bool BcFileBatch::write(const QString &fileName, const std::function<bool(QIODevice *)> &writer, QString *error)
+bool BcFileBatch::isStagedName(const QString &name)
 {
-    return write(BcBeneathPlace::ofFile(fileName), writer, error, false);
+    return bcsavefile::isStagedName(name);
 }
 
-bool BcFileBatch::write(const BcBeneathPlace &place, const std::function<bool(QIODevice *)> &writer, QString *error)
+bool BcFileBatch::write(const QString &fileName, const std::function<bool(QIODevice *)> &writer, QString *error)
 {
-    return write(place, writer, error, true);
+    return write(BcBeneathPlace::ofFile(fileName), writer, error, false, nullptr);
 }
 
 bool BcFileBatch::write(const BcBeneathPlace &place, const std::function<bool(QIODevice *)> &writer, QString *error,
-                        bool makeRoot)
+                        QByteArray *digest)
+{
+    return write(place, writer, error, true, digest);
+}
+
+bool BcFileBatch::write(const BcBeneathPlace &place, const std::function<bool(QIODevice *)> &writer, QString *error,
+                        bool makeRoot, QByteArray *digest)
 {
     using namespace bcsavefile;
     BcBeneathFolder root = place.held;
@@ -308,7 +342,10 @@ bool BcFileBatch::write(const BcBeneathPlace &place, const std::function<bool(QI
         }
     }
     QFile temp;
-    const auto filled = fill(temp, &pending.temporary, folder, stagedPrefix(), pending.name, pending.target, writer, error);
+    const auto filled = fill(temp, &pending.temporary, folder, stagedPrefix(), pending.name, pending.target, writer, error,
+                             digest ? digest : &pending.digest);
+    if (digest)
+        pending.digest = *digest;
     if (filled == Filled::SameAsTarget) {
         // The target keeps its bytes: a file written for it earlier in the batch goes.
         std::vector<Pending> earlier;
@@ -387,23 +424,39 @@ bool BcFileBatch::commit(QString *error, QString *failedFile)
         }
         synced.push_back(device);
     }
-    // The journal of each root reaches the disk before any name is replaced there.
+    // The journal of each root reaches the disk before any name is replaced there. It is
+    // sealed as the export's record is, for the folder it lies in: a line written into it by
+    // anyone else, or a journal brought from elsewhere, makes it place and claim nothing.
     std::vector<BcBeneathFolder> journaled;
     {
         QHash<QString, QByteArray> journals;
+        QHash<QString, qsizetype> counts;
         QHash<QString, BcBeneathFolder> roots;
         for (const Pending &file : pending) {
             const QString below = file.folder.isEmpty() ? QString() : file.folder + QLatin1Char('/');
-            journals[file.root.path()] += (below + file.temporary).toUtf8().toPercentEncoding("/") + ' '
-                                          + (below + file.name).toUtf8().toPercentEncoding("/") + ' '
-                                          + QByteArray::number(file.device) + ' ' + QByteArray::number(file.inode) + ' '
-                                          + QByteArray::number(file.size) + '\n';
+            QByteArray &journal = journals[file.root.path()];
+            if (journal.isEmpty())
+                journal = journalHeader();
+            journal += (below + file.temporary).toUtf8().toPercentEncoding("/") + ' '
+                       + (below + file.name).toUtf8().toPercentEncoding("/") + ' ' + QByteArray::number(file.device) + ' '
+                       + QByteArray::number(file.inode) + ' ' + QByteArray::number(file.size) + ' '
+                       + (file.digest.isEmpty() ? QByteArray("-") : file.digest) + '\n';
+            ++counts[file.root.path()];
             roots.insert(file.root.path(), file.root);
         }
         for (auto it = journals.cbegin(); it != journals.cend(); ++it) {
             const BcBeneathFolder &root = roots[it.key()];
+            const QString path = root.path() + QLatin1Char('/') + journalName();
+            const QByteArray bytes = sealedForFolder(root, exportRecordRealPath(root), it.value(), counts.value(it.key()));
+            std::function<bool(QIODevice *)> writer = [&bytes](QIODevice *device) {
+                return device->write(bytes) == bytes.size();
+            };
+            if (m_journalWrites)
+                writer = m_journalWrites(path, writer);
             QString reason;
-            if (!writeFileWhole(BcBeneathPlace{root.path(), journalName(), root}, it.value(), &reason)) {
+            if (bytes.isEmpty() || !writeFileSafely(BcBeneathPlace{root.path(), journalName(), root}, writer, &reason)) {
+                if (reason.isEmpty())
+                    reason = QStringLiteral("Cannot write %1: the folder is not there").arg(path);
                 removeTemporaries(pending);
                 for (const BcBeneathFolder &written : journaled)
                     written.remove(journalName());
@@ -476,59 +529,125 @@ void BcFileBatch::removeJournals()
     }
 }
 
-QStringList BcFileBatch::completeInterrupted(const BcBeneathFolder &root)
+QList<BcFileBatch::Journaled> BcFileBatch::readJournal(const BcBeneathFolder &root, bool *there)
 {
-    QStringList placed;
+    QList<Journaled> entries;
+    *there = false;
     BcBeneathFile file;
-    // A journal names a few hundred bytes a file: one larger than any output could need is
+    // A journal names a hundred-odd bytes a file: one larger than any output could need is
     // none of a batch's, and is not read.
     constexpr qint64 journalLimit = qint64(512) << 20;
-    if (!root.isOpen() || root.openRead(journalName(), &file) != BcBeneathFolder::Done || file.size() > journalLimit)
-        return placed;
+    if (!root.isOpen() || root.openRead(journalName(), &file) != BcBeneathFolder::Done)
+        return entries;
+    *there = true;
     // Read as it arrives: a read of the bound would make room for all of it first.
     QByteArray journal;
-    if (!BcOutsideFile::readUpTo(&file, journalLimit, &journal))
-        return placed;
-    const QList<QByteArray> lines = journal.split('\n');
+    if (file.size() > journalLimit || !BcOutsideFile::readUpTo(&file, journalLimit, &journal))
+        return entries;
     file.close();
-    QSet<QString> touched;
+    qsizetype count = 0;
+    const QByteArray body = unsealedForFolder(root, exportRecordRealPath(root), journal, &count);
+    if (!body.startsWith(bcsavefile::journalHeader()))
+        return entries;
+    const QList<QByteArray> lines = body.mid(bcsavefile::journalHeader().size()).split('\n');
     for (const QByteArray &line : lines) {
+        if (line.isEmpty())
+            continue;
         const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() != 5)
-            continue;
-        QStringList temporary = BcBeneathFolder::parts(QString::fromUtf8(QByteArray::fromPercentEncoding(fields.at(0))));
-        QStringList target = BcBeneathFolder::parts(QString::fromUtf8(QByteArray::fromPercentEncoding(fields.at(1))));
+        if (fields.size() != 6)
+            return {};
+        Journaled entry;
+        const QStringList temporary = BcBeneathFolder::parts(QString::fromUtf8(QByteArray::fromPercentEncoding(fields.at(0))));
+        const QStringList target = BcBeneathFolder::parts(QString::fromUtf8(QByteArray::fromPercentEncoding(fields.at(1))));
         bool ok[3] = {};
-        const quint64 device = fields.at(2).toULongLong(&ok[0]);
-        const quint64 inode = fields.at(3).toULongLong(&ok[1]);
-        const qint64 size = fields.at(4).toLongLong(&ok[2]);
-        // Only a file of the batch's own naming, beside its target, is ever placed.
-        if (!ok[0] || !ok[1] || !ok[2] || temporary.isEmpty() || target.isEmpty()
-            || !bcsavefile::isStagedName(temporary.last()) || temporary.mid(0, temporary.size() - 1) != target.mid(0, target.size() - 1))
-            continue;
-        const QString name = target.takeLast();
-        const QString below = target.join(QLatin1Char('/'));
-        const BcBeneathFolder folder = below.isEmpty() ? root : root.folder(below);
+        entry.device = fields.at(2).toULongLong(&ok[0]);
+        entry.inode = fields.at(3).toULongLong(&ok[1]);
+        entry.size = fields.at(4).toLongLong(&ok[2]);
+        if (fields.at(5) != "-")
+            entry.digest = fields.at(5);
+        // Only a file of the batch's own naming, beside its target, is ever placed; a
+        // journal naming anything else is none of the batch's.
+        if (!ok[0] || !ok[1] || !ok[2] || temporary.isEmpty() || target.isEmpty() || !isStagedName(temporary.last())
+            || temporary.mid(0, temporary.size() - 1) != target.mid(0, target.size() - 1))
+            return {};
+        entry.folder = target.mid(0, target.size() - 1).join(QLatin1Char('/'));
+        entry.temporary = temporary.last();
+        entry.name = target.last();
+        entries << entry;
+    }
+    if (entries.size() != count)
+        return {};
+    return entries;
+}
+
+bool BcFileBatch::Journaled::isFile(const struct stat &status) const
+{
+    return S_ISREG(status.st_mode) && quint64(status.st_dev) == device && quint64(status.st_ino) == inode
+           && qint64(status.st_size) == size;
+}
+
+QString BcFileBatch::Journaled::target() const
+{
+    return folder.isEmpty() ? name : folder + QLatin1Char('/') + name;
+}
+
+QStringList BcFileBatch::completeInterrupted(const BcBeneathFolder &root, QHash<QString, QByteArray> *digests)
+{
+    QStringList placed;
+    if (!root.isOpen())
+        return placed;
+    // A journal cut short while it was written is no journal: its commit placed nothing.
+    QStringList files;
+    root.list(nullptr, &files);
+    for (const QString &name : std::as_const(files)) {
+        if (isTemporaryFileOf(name, journalName()))
+            root.remove(name);
+    }
+    bool there = false;
+    const QList<Journaled> entries = readJournal(root, &there);
+    if (!there)
+        return placed;
+    QSet<QString> touched;
+    for (const Journaled &entry : entries) {
+        const BcBeneathFolder folder = entry.folder.isEmpty() ? root : root.folder(entry.folder);
         if (!folder.isOpen())
             continue;
-        const auto same = [&](const struct stat &status) {
-            return S_ISREG(status.st_mode) && quint64(status.st_dev) == device && quint64(status.st_ino) == inode
-                   && qint64(status.st_size) == size;
-        };
         struct stat status {};
-        bool there = false;
-        if (folder.entry(temporary.last(), &status) && same(status))
-            there = folder.rename(temporary.last(), name);
+        bool inPlace = false;
+        if (folder.entry(entry.temporary, &status) && entry.isFile(status))
+            inPlace = folder.rename(entry.temporary, entry.name);
         else
-            there = folder.entry(name, &status) && same(status);
-        if (there)
-            placed << (below.isEmpty() ? name : below + QLatin1Char('/') + name);
-        touched.insert(below);
+            inPlace = folder.entry(entry.name, &status) && entry.isFile(status);
+        if (inPlace) {
+            placed << entry.target();
+            if (digests && !entry.digest.isEmpty())
+                digests->insert(entry.target(), entry.digest);
+        }
+        touched.insert(entry.folder);
     }
     for (const QString &below : std::as_const(touched)) {
         const BcBeneathFolder folder = below.isEmpty() ? root : root.folder(below);
         if (folder.isOpen())
             folder.sync();
+    }
+    // A journal that does not hold (written or changed by someone else, copied from
+    // another folder, cut short) places nothing: what the batch staged is left over, and
+    // goes as any leftover does.
+    if (entries.isEmpty()) {
+        // Every folder below, as the staged files lie beside their targets; what is deeper
+        // is reached from a list, not by recursion.
+        QList<BcBeneathFolder> folders{root};
+        while (!folders.isEmpty()) {
+            const BcBeneathFolder folder = folders.takeLast();
+            bcsavefile::removeStaged(folder);
+            QStringList below;
+            folder.list(&below, nullptr);
+            for (const QString &name : std::as_const(below)) {
+                const BcBeneathFolder opened = folder.folder(name);
+                if (opened.isOpen())
+                    folders << opened;
+            }
+        }
     }
     root.remove(journalName());
     root.sync();

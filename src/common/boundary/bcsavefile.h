@@ -30,9 +30,14 @@ bool writeFileSafely(const QString &fileName, const std::function<bool(QIODevice
 // when missing, never through a link. A link anywhere below the folder fails the write,
 // naming the link, and leaves what lies behind it untouched. place.folder, which the
 // caller names, is made when missing; a place whose folder is held open is written
-// beneath that descriptor, its name not looked up at all.
+// beneath that descriptor, its name not looked up at all. digest, when given, receives the
+// digest of the bytes the file holds then (see bcfiledigest.h), taken as they were written.
 bool writeFileSafely(const BcBeneathPlace &place, const std::function<bool(QIODevice *)> &writer,
-                     QString *error = nullptr);
+                     QString *error = nullptr, QByteArray *digest = nullptr);
+
+// Whether name is the name writeFileSafely gives the temporary file it fills for target
+// (".target.a1B2c3"): what a kill during the write leaves beside it.
+bool isTemporaryFileOf(const QString &name, const QString &target);
 
 // Writes the bytes whole (creating the folder), as writeFileSafely does.
 bool writeFileWhole(const QString &path, const QByteArray &bytes, QString *error = nullptr);
@@ -59,16 +64,25 @@ public:
     // written bytes is left as it is.
     bool write(const QString &fileName, const std::function<bool(QIODevice *)> &writer, QString *error = nullptr);
     // The same beneath place.folder, as writeFileSafely writes there (place.folder made
-    // when missing): the file is placed through the folder's descriptor too.
-    bool write(const BcBeneathPlace &place, const std::function<bool(QIODevice *)> &writer, QString *error = nullptr);
+    // when missing): the file is placed through the folder's descriptor too. The digest
+    // of the bytes is taken as they are written (into digest, when given) and kept in the
+    // journal.
+    bool write(const BcBeneathPlace &place, const std::function<bool(QIODevice *)> &writer, QString *error = nullptr,
+               QByteArray *digest = nullptr);
     // Brings every file written so far to the disk and puts each in its target's place;
     // false, with error and failedFile naming the first that could not be, when the sync
     // or a replacement failed (the others are placed as far as they can be). Before the
     // first name is replaced, a journal in each folder written beneath lists every file
     // to place: a commit cut short by a kill or a power loss is completed by the next
     // writer there (completeInterrupted), so that the targets end all new, never some old
-    // and some new. Nothing is replaced when the journal cannot be written.
+    // and some new. Nothing is replaced when the journal cannot be written. The journal is
+    // sealed as the export's record is (see bcexportrecord.h), for the folder it lies in.
     bool commit(QString *error = nullptr, QString *failedFile = nullptr);
+    // How each journal's write is run: wrap gets the journal's path and its writer, and
+    // gives the writer to run in its place (an owner's tests fail or stop it there).
+    using WriterWrap = std::function<std::function<bool(QIODevice *)>(const QString &path,
+                                                                        const std::function<bool(QIODevice *)> &writer)>;
+    void wrapJournalWrites(WriterWrap wrap) { m_journalWrites = std::move(wrap); }
     // Keeps the journals of the next commit once its files are placed, until
     // removeJournals: how a writer that records what it placed (the output gate) has an
     // interrupted record completed too.
@@ -95,11 +109,34 @@ public:
     // Completes the commit a kill or a power loss cut short beneath root: every file its
     // journal lists that is still under its temporary name takes its target's place. The
     // targets (relative to root) that now hold what that commit placed, whether placed
-    // now or before it was cut short; a journal of files that are no longer those it
-    // listed places and names nothing. The journal is removed.
-    static QStringList completeInterrupted(const BcBeneathFolder &root);
+    // now or before it was cut short, and their digests into digests; a file that is no
+    // longer the one the journal listed is not placed nor named. A journal whose seal does
+    // not hold for root places and names nothing, and the staged files below root go as
+    // leftovers. The journal is removed, and so is one a kill left half written.
+    static QStringList completeInterrupted(const BcBeneathFolder &root, QHash<QString, QByteArray> *digests = nullptr);
     // The name of the journal a commit keeps in each folder it writes beneath.
     static QString journalName();
+    // Whether name is one a batch gives the files it stages (".turnscope-export.staged.a1B2c3").
+    static bool isStagedName(const QString &name);
+
+    // A file a sealed journal names: its temporary and final names in its folder below
+    // the root, what it was when staged, and the digest of its bytes (empty when unknown).
+    struct Journaled
+    {
+        QString folder;
+        QString temporary;
+        QString name;
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = -1;
+        QByteArray digest;
+        // Whether status is that file, under either name.
+        bool isFile(const struct stat &status) const;
+        QString target() const;
+    };
+    // What the journal of root names; empty when there is none (there false) or its seal
+    // does not hold for root.
+    static QList<Journaled> readJournal(const BcBeneathFolder &root, bool *there);
 
 private:
     struct Pending
@@ -116,8 +153,10 @@ private:
         quint64 device = 0;
         quint64 inode = 0;
         qint64 size = -1;
+        QByteArray digest;
     };
-    bool write(const BcBeneathPlace &place, const std::function<bool(QIODevice *)> &writer, QString *error, bool makeRoot);
+    bool write(const BcBeneathPlace &place, const std::function<bool(QIODevice *)> &writer, QString *error, bool makeRoot,
+               QByteArray *digest);
     // Removes the temporary files of pending.
     static void removeTemporaries(const std::vector<Pending> &pending);
 
@@ -130,6 +169,7 @@ private:
     // The folders below them cleared of leftovers, as "<root>\n<folder>".
     QSet<QString> m_swept;
     bool m_keepJournals = false;
+    WriterWrap m_journalWrites;
     size_t m_written = 0;
     // The roots whose journals were kept.
     QList<BcBeneathFolder> m_journaled;

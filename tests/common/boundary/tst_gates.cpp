@@ -71,7 +71,8 @@ const std::vector<GateRule> &gateRules()
     static const std::vector<GateRule> rules{
         {"read",
          "files opened for reading around the gate of outside files",
-         {BOUNDARY "bcoutsidefile.", BOUNDARY "bcbeneath", BOUNDARY "bcoutputbudget.", BOUNDARY "bcownsecret."},
+         {BOUNDARY "bcoutsidefile.", BOUNDARY "bcbeneath", BOUNDARY "bcoutputbudget.", BOUNDARY "bcfiledigest.",
+          BOUNDARY "bcownsecret."},
          {
              {"src/app/dlgobjectabout.cpp", "DlgObjectAbout::DlgObjectAbout(QWidget *)",
               "the program's own legal page, a resource"},
@@ -201,7 +202,7 @@ const std::vector<GateRule> &gateRules()
         {"write",
          "files written around the output gate",
          {BOUNDARY "bcoutputgate.", BOUNDARY "bcsavefile.", BOUNDARY "bcbeneath", BOUNDARY "bcexportrecord.",
-          BOUNDARY "bcoutputbudget.", BOUNDARY "bcownsecret."},
+          BOUNDARY "bcoutputbudget.", BOUNDARY "bcfiledigest.", BOUNDARY "bcownsecret."},
          {
              {"src/app/bcapplication.cpp", "BcApplication::BcApplication(int &, char **)",
               "the program's own lock of its data folder"},

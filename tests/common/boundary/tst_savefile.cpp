@@ -2,8 +2,11 @@
 // and leaves the earlier file exactly as it was.
 #include "common/boundary/bcsavefile.h"
 
+#include "common/boundary/bcexportrecord.h"
+
 #include "testsupport/testsupport.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -14,6 +17,8 @@
 #include <atomic>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,8 +42,13 @@ private slots:
     void batchNamesWhatCouldNotBePlaced();
     void batchWrittenFromManyThreads();
     void anInterruptedCommitIsCompletedNotMixed();
+    void aJournalThatDoesNotHoldPlacesNothing_data();
+    void aJournalThatDoesNotHoldPlacesNothing();
+    void aJournalHalfWrittenIsRemoved();
     void aBatchClearsWhatAKilledBatchLeft_data();
     void aBatchClearsWhatAKilledBatchLeft();
+    void theDigestIsOfTheBytesTheFileHolds_data();
+    void theDigestIsOfTheBytesTheFileHolds();
 };
 
 void TestSaveFile::failedWriteKeepsTheOldFile_data()
@@ -291,23 +301,116 @@ void TestSaveFile::anInterruptedCommitIsCompletedNotMixed()
         QVERIFY(TestSupport::putFile(tmp.path() + QStringLiteral("/tiles/b.jpg"), "old b"));
     }
     QVERIFY(QFileInfo::exists(tmp.path() + QLatin1Char('/') + BcFileBatch::journalName()));
-    // A journal naming a file of the user's, or a file outside, places nothing.
-    {
-        QFile journal(tmp.path() + QLatin1Char('/') + BcFileBatch::journalName());
-        QVERIFY(journal.open(QIODevice::Append));
-        journal.write("mine.txt tiles/a.jpg 1 1 1\n../x/.turnscope-export.staged.abcdef ../x/y 1 1 1\n");
-    }
-    QStringList placed = BcFileBatch::completeInterrupted(root);
+    QHash<QString, QByteArray> digests;
+    QStringList placed = BcFileBatch::completeInterrupted(root, &digests);
     placed.sort();
     QCOMPARE(placed, (QStringList{"tiles/a.jpg", "tiles/b.jpg"}));
     QCOMPARE(TestSupport::fileBytes(tmp.path() + QStringLiteral("/tiles/a.jpg")), QByteArray("new tiles/a.jpg"));
     QCOMPARE(TestSupport::fileBytes(tmp.path() + QStringLiteral("/tiles/b.jpg")), QByteArray("new tiles/b.jpg"));
     QCOMPARE(TestSupport::fileBytes(tmp.path() + QStringLiteral("/mine.txt")), QByteArray("the user's"));
+    // The journal kept the digests of the bytes as they were written.
+    QCOMPARE(digests.value(QStringLiteral("tiles/b.jpg")), exportFileDigest(QByteArray("new tiles/b.jpg")));
+    QCOMPARE(digests.value(QStringLiteral("tiles/a.jpg")), exportFileDigest(QByteArray("new tiles/a.jpg")));
     // Nothing is left under a temporary name, nor the journal.
     QCOMPARE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"mine.txt"});
     QCOMPARE(QDir(tmp.path() + QStringLiteral("/tiles")).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.jpg", "b.jpg"}));
 }
 
+namespace {
+
+// A batch in folder that replaced tiles/a.jpg ("old a") and was stopped before the new file
+// took its place: the new bytes wait under their temporary name, named by the sealed
+// journal. The temporary name below folder.
+QString stoppedCommit(const QString &folder)
+{
+    if (!QDir().mkpath(folder + QStringLiteral("/tiles")) || !TestSupport::putFile(folder + QStringLiteral("/tiles/a.jpg"), "old a"))
+        return QString();
+    const BcBeneathFolder root(folder);
+    BcFileBatch batch;
+    batch.keepJournals();
+    if (!batch.write(BcBeneathPlace{folder, QStringLiteral("tiles/a.jpg"), root},
+                     [](QIODevice *device) { return device->write("new a") == 5; }))
+        return QString();
+    const BcBeneathPlace waiting = batch.pendingPlace(folder + QStringLiteral("/tiles/a.jpg"));
+    if (!batch.commit() || !QFile::rename(folder + QStringLiteral("/tiles/a.jpg"), waiting.path())
+        || !TestSupport::putFile(folder + QStringLiteral("/tiles/a.jpg"), "old a"))
+        return QString();
+    return waiting.relative;
+}
+
+} // namespace
+
+void TestSaveFile::aJournalThatDoesNotHoldPlacesNothing_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a line added to a sealed journal") << "added";
+    QTest::newRow("a line of a sealed journal changed") << "changed";
+    QTest::newRow("a sealed journal cut short") << "cut";
+    QTest::newRow("a sealed journal copied from another folder, its staged file linked") << "copied";
+    QTest::newRow("a journal written by hand in the form of the earlier versions") << "forged";
+    QTest::newRow("a journal written by hand, sealed with a plain checksum") << "checksum";
+}
+
+void TestSaveFile::aJournalThatDoesNotHoldPlacesNothing()
+{
+    QFETCH(QString, how);
+    QTemporaryDir tmp;
+    const QString folder = tmp.path() + QStringLiteral("/out");
+    const QString journalPath = folder + QLatin1Char('/') + BcFileBatch::journalName();
+    QString staged;
+    if (how == QLatin1String("copied")) {
+        const QString other = tmp.path() + QStringLiteral("/other");
+        staged = stoppedCommit(other);
+        QVERIFY(!staged.isEmpty());
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/tiles")));
+        QVERIFY(TestSupport::putFile(folder + QStringLiteral("/tiles/a.jpg"), "old a"));
+        QVERIFY(QFile::copy(other + QLatin1Char('/') + BcFileBatch::journalName(), journalPath));
+        QVERIFY(::link(QFile::encodeName(other + QLatin1Char('/') + staged).constData(),
+                       QFile::encodeName(folder + QLatin1Char('/') + staged).constData()) == 0);
+    } else {
+        staged = stoppedCommit(folder);
+        QVERIFY(!staged.isEmpty());
+    }
+    const QByteArray sealed = TestSupport::fileBytes(journalPath);
+    const qsizetype seal = sealed.lastIndexOf('\n', sealed.size() - 2) + 1;
+    struct stat status {};
+    QVERIFY(::lstat(QFile::encodeName(folder + QLatin1Char('/') + staged).constData(), &status) == 0);
+    const QByteArray line = staged.toUtf8() + " tiles/a.jpg " + QByteArray::number(quint64(status.st_dev)) + ' '
+                            + QByteArray::number(quint64(status.st_ino)) + " 5 -\n";
+    if (how == QLatin1String("added"))
+        QVERIFY(TestSupport::putFile(journalPath, sealed.left(seal) + line + sealed.mid(seal)));
+    else if (how == QLatin1String("changed"))
+        QVERIFY(TestSupport::putFile(journalPath, QByteArray(sealed).replace("tiles/a.jpg", "tiles/A.jpg")));
+    else if (how == QLatin1String("cut"))
+        QVERIFY(TestSupport::putFile(journalPath, sealed.left(seal)));
+    else if (how == QLatin1String("forged"))
+        QVERIFY(TestSupport::putFile(journalPath, line.left(line.size() - 3) + '\n'));
+    else if (how == QLatin1String("checksum"))
+        QVERIFY(TestSupport::putFile(journalPath, sealed.left(seal) + "end 1 "
+                                                      + QCryptographicHash::hash(sealed.left(seal), QCryptographicHash::Sha256).toHex()
+                                                      + '\n'));
+    QCOMPARE(BcFileBatch::completeInterrupted(BcBeneathFolder(folder)), QStringList());
+    // Nothing placed: the target as it was; the staged file gone as a leftover, with the journal.
+    QCOMPARE(TestSupport::fileBytes(folder + QStringLiteral("/tiles/a.jpg")), QByteArray("old a"));
+    QVERIFY(!QFileInfo::exists(folder + QLatin1Char('/') + staged));
+    QVERIFY(!QFileInfo::exists(journalPath));
+}
+
+void TestSaveFile::aJournalHalfWrittenIsRemoved()
+{
+    QTemporaryDir tmp;
+    const QString left = tmp.path() + QLatin1Char('/') + QLatin1Char('.') + BcFileBatch::journalName() + QStringLiteral(".a1B2c3");
+    // Names a user may give files, near the journal's own.
+    const QStringList users{"." + BcFileBatch::journalName() + ".a1B2c", BcFileBatch::journalName() + ".a1B2c3",
+                            "." + BcFileBatch::journalName() + ".a1B2c3d"};
+    QVERIFY(TestSupport::putFile(left, "turnscope export journal 1\n.turnscope-export.staged.abcdef a.jpg 1 1 1 -\n"));
+    for (const QString &name : users)
+        QVERIFY(TestSupport::putFile(tmp.path() + QLatin1Char('/') + name, "the user's"));
+    QCOMPARE(BcFileBatch::completeInterrupted(BcBeneathFolder(tmp.path())), QStringList());
+    QVERIFY(!QFileInfo::exists(left));
+    for (const QString &name : users)
+        QCOMPARE(TestSupport::fileBytes(tmp.path() + QLatin1Char('/') + name), QByteArray("the user's"));
+}
 
 void TestSaveFile::aBatchClearsWhatAKilledBatchLeft_data()
 {
@@ -336,6 +439,68 @@ void TestSaveFile::aBatchClearsWhatAKilledBatchLeft()
     batch.discard();
     for (const QString &name : users)
         QCOMPARE(TestSupport::fileBytes(tmp.path() + QLatin1Char('/') + name), QByteArray("the user's"));
+}
+
+void TestSaveFile::theDigestIsOfTheBytesTheFileHolds_data()
+{
+    // How a writer fills its file: the size of its pieces, and how far back (from the end of
+    // each piece but the first) it goes to fill in what it left open, as a package's writer
+    // fills in a member's header once the member is written.
+    QTest::addColumn<int>("pieces");
+    QTest::addColumn<int>("pieceSize");
+    QTest::addColumn<int>("back");
+    QTest::addColumn<bool>("batch");
+    for (const bool batch : {false, true}) {
+        const char *how = batch ? "staged" : "written";
+        QTest::addRow("%s: one piece", how) << 1 << 150000 << 0 << batch;
+        QTest::addRow("%s: an empty file", how) << 1 << 0 << 0 << batch;
+        QTest::addRow("%s: many small pieces", how) << 3000 << 37 << 0 << batch;
+        QTest::addRow("%s: pieces larger than what waits", how) << 6 << (9 << 20) << 0 << batch;
+        QTest::addRow("%s: headers filled in after small members", how) << 200 << 70000 << 69990 << batch;
+        QTest::addRow("%s: a header filled in after a member larger than what waits", how) << 2 << (20 << 20) << (20 << 20) - 5
+                                                                                           << batch;
+        QTest::addRow("%s: a write past the end, the gap left as zeros", how) << 3 << 1000 << -5000 << batch;
+    }
+}
+
+void TestSaveFile::theDigestIsOfTheBytesTheFileHolds()
+{
+    QFETCH(int, pieces);
+    QFETCH(int, pieceSize);
+    QFETCH(int, back);
+    QFETCH(bool, batch);
+    QTemporaryDir tmp;
+    const auto writer = [&](QIODevice *device) {
+        for (int i = 0; i < pieces; ++i) {
+            const qint64 start = device->pos();
+            if (device->write(QByteArray(pieceSize, char('a' + i % 26))) != pieceSize)
+                return false;
+            if (i == 0 || back == 0)
+                continue;
+            // Back into what was written (or, going back less than nothing, past the end).
+            const qint64 at = start + pieceSize - back;
+            const qint64 end = device->pos();
+            if (!device->seek(at) || device->write("HEAD") != 4 || (back > 0 && !device->seek(end)))
+                return false;
+        }
+        return true;
+    };
+    const BcBeneathFolder root(tmp.path());
+    const BcBeneathPlace place{tmp.path(), QStringLiteral("file.bin"), root};
+    QByteArray digest;
+    QString error;
+    if (batch) {
+        BcFileBatch files;
+        QVERIFY2(files.write(place, writer, &error, &digest), qPrintable(error));
+        QVERIFY(files.commit(&error));
+    } else {
+        QVERIFY2(writeFileSafely(place, writer, &error, &digest), qPrintable(error));
+    }
+    // The same digest as an independent SHA-256 of the file as it lies on the disk.
+    const QByteArray bytes = TestSupport::fileBytes(place.path());
+    QVERIFY(bytes.size() >= qint64(pieces) * pieceSize);
+    QCOMPARE(digest, QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    QCOMPARE(exportFileDigest(bytes), digest);
 }
 
 TURNSCOPE_TEST(TestSaveFile);
