@@ -190,11 +190,12 @@ BENCHMARK(BM_TreeClick)->ArgName("elements")->Arg(1000)->Arg(10000)->Unit(benchm
 void BM_TreeIdEdit(benchmark::State &state)
 {
     TreeBenchView view(int(state.range(0)));
-    const SkinElementSPtr edited = view.model->rootElement->children.last();
+    // The first row, in view at the top of the list.
+    const SkinElementSPtr edited = view.model->rootElement->children.first();
     int round = 0;
     for (auto _ : state) {
-        // The id of the first row renamed through the controller, as the properties panel
-        // does, then the repaint of the view.
+        // Its id renamed through the controller, as the properties panel does, then the
+        // repaint of the view.
         auto copy = makeSkinElement<SkinElementRectangle>(view.model);
         copy->setId(QStringLiteral("button_aaaa_%1_zzzz_label_2").arg(round++));
         view.controller->slotModifyElement(edited, copy, SkinProperties::PropElementId);

@@ -471,15 +471,15 @@ void DialogSkin2::deselect()
 
 void DialogSkin2::selectAll()
 {
-    skinBreadthFirst(m_model->rootElement, [this](const SkinElementSPtr &element) {
-        if (element == m_model->rootElement)
-            return;
-        if (!m_model->currentElement())
-            m_model->setCurrentElement(element);
-        m_model->addToSelection(element);
+    QList<SkinElementSPtr> all;
+    skinBreadthFirst(m_model->rootElement, [&](const SkinElementSPtr &element) {
+        if (element != m_model->rootElement)
+            all.append(element);
     });
+    // The views follow once, however many elements there are.
+    const SkinElementSPtr current = m_model->currentElement() ? m_model->currentElement() : all.value(0);
     m_model->updateElementsBoundingRect();
-    emit m_model->changed();
+    m_model->setSelection(all, current);
     slotSelectionChanged();
 }
 

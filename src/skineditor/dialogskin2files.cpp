@@ -132,6 +132,8 @@ void DialogSkin2Files::openFile()
     if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString path = dialog.selectedFiles().first();
+    // The element tools' dialogs start next where the skin was picked.
+    m_dialog.setLastPath(QFileInfo(path).absolutePath());
     m_dialog.m_model->clearSelection();
     m_dialog.m_model->setCurrentElement(nullptr);
     if (!openSkinFile(path, QString(), false))
@@ -234,6 +236,7 @@ int DialogSkin2Files::saveAsFile()
     QString name = dialog.selectedFiles().first();
     if (QFileInfo(name).suffix().isEmpty())
         name += QLatin1String(".bcsk");
+    m_dialog.setLastPath(QFileInfo(name).absolutePath());
     const int result = saveSkinTo(name);
     if (result == 0) {
         addRecentFile(name);

@@ -271,6 +271,7 @@ void DialogSkin2::insertComponent(SkinElementSPtr parent, const QString &file, i
 
     QList<SkinElementSPtr> inserted;
     QMap<QString, QString> idRenames;
+    SkinModel2::IdIndex ids(*m_model);
     for (QDomNode child = list.firstChild(); !child.isNull(); child = child.nextSibling()) {
         if (!child.isElement())
             continue;
@@ -284,7 +285,7 @@ void DialogSkin2::insertComponent(SkinElementSPtr parent, const QString &file, i
         // Every id of the new subtree that the skin already has gets a new one, not only
         // the top element's: two elements of one id would make the skin's references
         // ambiguous.
-        BcSkinSearch::collectIdRenames(*m_model, element, idRenames);
+        BcSkinSearch::collectIdRenames(ids, element, idRenames);
         element->setParent(nullptr);
         inserted.append(element);
     }

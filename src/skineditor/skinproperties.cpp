@@ -356,7 +356,7 @@ void SkinProperties::slotUpdateProperties()
         model->aspectRatioLocked = false;
 
     m_updatingWidgets = true;
-    const QList<SkinElementSPtr> &selection = model->selectedElements;
+    const SkinSelection &selection = model->selectedElements;
     quint64 mask = 0;
     if (selection.isEmpty()) {
         mask = model->selectedSound ? bit(18) : 0;

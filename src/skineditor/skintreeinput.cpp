@@ -225,7 +225,7 @@ void SkinTree::finishRowDrop(const SkinModel2SPtr &model)
 
 void SkinTree::toggleFlags(const SkinModel2SPtr &model, const SkinElementSPtr &element, bool expander, bool alt)
 {
-    const QList<SkinElementSPtr> set = model->selectedElements.contains(element) ? model->selectedElements
+    const QList<SkinElementSPtr> set = model->selectedElements.contains(element) ? model->selectedElements.list()
                                                                                  : QList<SkinElementSPtr>{element};
     const bool locked = element->guiLock;
     const bool visible = element->guiVisible;

@@ -15,6 +15,9 @@
 
 #include <QBuffer>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -272,6 +275,61 @@ private slots:
         const QRect close(dialog.closeButton->mapTo(&dialog, QPoint(0, 0)), dialog.closeButton->size());
         QVERIFY(dialog.closeButton->isVisible());
         QVERIFY(dialog.rect().contains(close));
+    }
+
+    // Choosing a category whose description is long, or holds a long link, wraps the
+    // description under the grids: the window keeps its width and height on a 1024 x 700
+    // screen, whichever category and page is chosen, and everything in it stays inside.
+    void everyCategoryAndPageKeepsTheWindowOnASmallScreen()
+    {
+        const QString sentence = QStringLiteral("Round buttons for turning, zooming and full screen, each with a "
+                                                "hover and a pressed picture. ");
+        const QList<QPair<QString, QString>> categories = {
+            {QStringLiteral("Navigation"), sentence},
+            {QStringLiteral("Short"), QStringLiteral("Markers.")},
+            {QStringLiteral("Long"), sentence.repeated(6)},
+            {QStringLiteral("Link"), sentence + QStringLiteral("<a href=\"https://example.com/%1\">https://example.com/%1</a>")
+                                                    .arg(QStringLiteral("a").repeated(150))},
+            {QStringLiteral("Empty"), QString()}};
+        for (const auto &[name, description] : categories) {
+            const QString folder = m_library + QLatin1Char('/') + name;
+            componentToolboxWriteComponent(folder + QStringLiteral("/one.bcskc"), name + QStringLiteral(" One"));
+            QFile info(folder + QStringLiteral("/info.json"));
+            QVERIFY(info.open(QIODevice::WriteOnly));
+            info.write(QJsonDocument(QJsonObject{{QStringLiteral("description"), description}}).toJson());
+        }
+        DialogSkinWidgets dialog(nullptr, nullptr, nullptr);
+        dialog.loadLibrary();
+        const QSize free = QSize(1024, 700 - 40).boundedTo(QGuiApplication::primaryScreen()->availableGeometry().size());
+        const QSize frame(2 * 4, 30 + 4);
+        dialog.resize(free - frame);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QSize opened = dialog.size();
+        for (int tab = 0; tab < dialog.tabs->count(); ++tab) {
+            dialog.tabs->setCurrentIndex(tab);
+            for (const auto &[name, description] : categories) {
+                dialog.categoriesView->setActiveCategories({name});
+                dialog.setActiveCategories({name});
+                QCoreApplication::processEvents();
+                const QString where = QStringLiteral("%1, page %2").arg(name).arg(tab);
+                QCOMPARE(dialog.categoryDescriptionLabel->text(), description);
+                QVERIFY2(dialog.size() == opened,
+                         qPrintable(QStringLiteral("%1: %2x%3").arg(where).arg(dialog.width()).arg(dialog.height())));
+                QVERIFY2(dialog.minimumSizeHint().width() + frame.width() <= free.width(), qPrintable(where));
+                QVERIFY2(dialog.minimumSizeHint().height() + frame.height() <= free.height(), qPrintable(where));
+                for (QWidget *part : {static_cast<QWidget *>(dialog.closeButton),
+                                      static_cast<QWidget *>(dialog.categoryDescriptionLabel),
+                                      static_cast<QWidget *>(dialog.cellSizeSlider)}) {
+                    const QRect inDialog(part->mapTo(&dialog, QPoint(0, 0)), part->size());
+                    QVERIFY2(dialog.rect().contains(inDialog), qPrintable(where));
+                }
+                // The description reads whole in the lines it wraps to.
+                QLabel *label = dialog.categoryDescriptionLabel;
+                if (!description.isEmpty())
+                    QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(where));
+            }
+        }
     }
 
     // The program's own components offer no "Delete Component" and stay when asked to go;

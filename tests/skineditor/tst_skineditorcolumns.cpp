@@ -52,6 +52,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QRandomGenerator>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -1162,15 +1163,17 @@ void TstSkinEditorColumns::fileDialogsStartWhereTheLastWasLeft_data()
 {
     QTest::addColumn<QString>("dialog");
     for (const char *dialog : {"image tool", "button tool", "svg tool", "lottie tool", "sound", "pdf file row",
-                               "change image row", "local files"})
+                               "change image row", "local files", "open skin", "save skin as"})
         QTest::newRow(dialog) << QString::fromLatin1(dialog);
 }
 
 // Whichever file dialog of the editor a file was last picked in, the next one, of the same
-// kind or another, starts in that file's folder.
+// kind or another, starts in that file's folder. The skin's own Open and Save dialogs start
+// where skins are kept, and a skin picked in them moves the folder all the same.
 void TstSkinEditorColumns::fileDialogsStartWhereTheLastWasLeft()
 {
     QFETCH(QString, dialog);
+    const bool skinDialog = dialog.endsWith(QLatin1String("skin")) || dialog.endsWith(QLatin1String("as"));
     QTemporaryDir stored;
     QTemporaryDir first;
     QTemporaryDir second;
@@ -1179,12 +1182,28 @@ void TstSkinEditorColumns::fileDialogsStartWhereTheLastWasLeft()
     QStringList started;
     auto runner = std::make_shared<BcFakeDialogRunner>();
     runner->respond = [&](QDialog *shown) {
+        if (auto *box = qobject_cast<QMessageBox *>(shown)) {
+            // The unsaved element of the other dialog is given up for the skin opened.
+            if (QAbstractButton *discard = box->button(QMessageBox::Discard)) {
+                discard->click();
+                return int(QDialog::Accepted);
+            }
+        }
         auto *files = qobject_cast<QFileDialog *>(shown);
         if (!files)
             return int(QDialog::Rejected);
         started << files->directory().absolutePath();
-        const QString picked = QDir(pickIn).filePath(QStringLiteral("picked.") + (files->nameFilters().join(QLatin1Char(' ')).contains(QStringLiteral("pdf")) ? QStringLiteral("pdf") : QStringLiteral("png")));
-        QFile(picked).open(QIODevice::WriteOnly);
+        const QString filters = files->nameFilters().join(QLatin1Char(' '));
+        const QString suffix = filters.contains(QStringLiteral("bcsk")) ? QStringLiteral("bcsk")
+                               : filters.contains(QStringLiteral("pdf")) ? QStringLiteral("pdf")
+                                                                          : QStringLiteral("png");
+        const QString picked = QDir(pickIn).filePath(QStringLiteral("picked.") + suffix);
+        if (suffix == QLatin1String("bcsk")) {
+            if (files->acceptMode() == QFileDialog::AcceptOpen && makeSkin()->save(picked) != 0)
+                return int(QDialog::Rejected);
+        } else {
+            QFile(picked).open(QIODevice::WriteOnly);
+        }
         files->selectFile(picked);
         return int(QDialog::Accepted);
     };
@@ -1210,6 +1229,10 @@ void TstSkinEditorColumns::fileDialogsStartWhereTheLastWasLeft()
             tool(SkinEditorTools::Lottie);
         else if (kind == QLatin1String("sound"))
             window.controller()->slotAddSound();
+        else if (kind == QLatin1String("open skin"))
+            columnsAction(window, QStringLiteral("&Open..."))->trigger();
+        else if (kind == QLatin1String("save skin as"))
+            columnsAction(window, QStringLiteral("Save as..."))->trigger();
         else if (kind == QLatin1String("pdf file row"))
             section(skinEditorTestElement<SkinElementPdf>(model, QStringLiteral("pdf")), SkinProperties::SectionPdf)
                 ->findChild<BcFileLabelEdit *>()
@@ -1240,8 +1263,16 @@ void TstSkinEditorColumns::fileDialogsStartWhereTheLastWasLeft()
     pickIn = second.path();
     open(dialog);
     open(other);
-    QCOMPARE(started, QStringList({QDir(stored.path()).absolutePath(), QDir(first.path()).absolutePath(),
-                                   QDir(second.path()).absolutePath()}));
+    QCOMPARE(started.size(), 3);
+    if (skinDialog)
+        started.removeAt(1);
+    QStringList expected = {QDir(stored.path()).absolutePath(), QDir(first.path()).absolutePath(),
+                            QDir(second.path()).absolutePath()};
+    if (skinDialog)
+        expected.removeAt(1);
+    QCOMPARE(started, expected);
+    if (skinDialog)
+        QVERIFY(QFileInfo::exists(QDir(second.path()).filePath(QStringLiteral("picked.bcsk"))));
 }
 
 TURNSCOPE_TEST(TstSkinEditorColumns);

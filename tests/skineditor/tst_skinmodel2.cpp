@@ -2,12 +2,15 @@
 // its elements span.
 #include "testsupport/testsupport.h"
 
+#include "skin/skinelementcloner.h"
 #include "skin/skinelementcontainer.h"
+#include "skin/skinelementhotspot.h"
 #include "skin/skinelementmarker.h"
 #include "skin/skinelementrectangle.h"
 #include "skin/skinenumerationtables.h"
 #include "skineditor/model/skinmodel2.h"
 
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -98,6 +101,100 @@ private slots:
         model->clearSelection();
         QVERIFY(model->selectedElements.isEmpty());
         QVERIFY(!model->currentElement());
+    }
+
+    // A selection of many is made and changed with one signal; inside a batch the views
+    // hear of the selection once, when the batch closes. Each element is in it once, in
+    // the order given, and asking for one is answered alike however it was put there.
+    void selectionOfManyTellsTheViewsOnce()
+    {
+        const SkinModel2SPtr model = emptyModel();
+        QList<SkinElementSPtr> elements;
+        for (int i = 0; i < 50; ++i) {
+            auto e = makeSkinElement<SkinElementRectangle>(model);
+            e->setParent(model->rootElement);
+            elements << e;
+        }
+        QSignalSpy changed(model.get(), &SkinModel2::changed);
+        model->setSelection(elements + elements + QList<SkinElementSPtr>{model->rootElement}, elements.at(3));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(model->selectedElements.list(), elements);
+        QCOMPARE(model->currentElement(), elements.at(3));
+
+        model->clearSelection();
+        changed.clear();
+        model->addToSelection(elements.mid(10));
+        model->addToSelection(elements);
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(model->selectedElements.list(), elements.mid(10) + elements.mid(0, 10));
+
+        changed.clear();
+        model->beginBatch();
+        for (const SkinElementSPtr &e : std::as_const(elements)) {
+            model->removeFromSelection(e);
+            model->setCurrentElement(e);
+        }
+        QCOMPARE(changed.count(), 0);
+        model->endBatch();
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(model->selectedElements.isEmpty());
+        for (const SkinElementSPtr &e : std::as_const(elements))
+            QVERIFY(!model->selectedElements.contains(e));
+    }
+
+    // The index a paste asks answers as the skin does, element by element, over generated
+    // trees whose ids repeat inside and across hotspot templates and cloners, and keeps
+    // answering so as subtrees are added and taken out again.
+    void idIndexAnswersAsTheSkin()
+    {
+        QRandomGenerator random(7);
+        for (int round = 0; round < 20; ++round) {
+            const SkinModel2SPtr model = emptyModel();
+            QList<SkinElementSPtr> all{model->rootElement};
+            const auto make = [&](const SkinElementSPtr &parent) {
+                SkinElementSPtr e;
+                switch (random.bounded(4)) {
+                case 0:
+                    e = makeSkinElement<SkinElementHotspot>(model);
+                    break;
+                case 1:
+                    e = makeSkinElement<SkinElementCloner>(model);
+                    break;
+                case 2:
+                    e = makeSkinElement<SkinElementContainer>(model);
+                    break;
+                default:
+                    e = makeSkinElement<SkinElementRectangle>(model);
+                    break;
+                }
+                e->setId(QStringLiteral("id%1").arg(random.bounded(6)));
+                e->setParent(parent);
+                return e;
+            };
+            for (int i = 0; i < 40; ++i)
+                all << make(all.at(random.bounded(int(all.size()))));
+            SkinModel2::IdIndex index(*model);
+            const auto compare = [&](const QString &when) {
+                skinBreadthFirst(model->rootElement, [&](const SkinElementSPtr &e) {
+                    if (e != model->rootElement)
+                        QVERIFY2(index.isIdUnique(e) == model->isIdUnique(e), qPrintable(when + e->id()));
+                });
+                for (int id = 0; id < 8; ++id) {
+                    const QString text = QStringLiteral("id%1").arg(id);
+                    QVERIFY2(index.isIdInUse(text) == model->isIdInUse(text), qPrintable(when + text));
+                }
+            };
+            compare(QStringLiteral("made: "));
+            // A subtree taken out and put back, as a paste checks each of its elements.
+            const SkinElementSPtr moved = all.at(1 + random.bounded(int(all.size()) - 1));
+            const SkinElementSPtr parent = moved->parent();
+            index.remove(moved);
+            moved->setParent(nullptr);
+            compare(QStringLiteral("taken out: "));
+            moved->setParent(parent);
+            index.add(moved);
+            compare(QStringLiteral("put back: "));
+        }
     }
 
     void loadingBindsElementsToTheModel()

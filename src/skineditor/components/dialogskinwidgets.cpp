@@ -113,8 +113,11 @@ void DialogSkinWidgets::buildWindow()
     auto *sizeRow = new QHBoxLayout;
     categoryDescriptionLabel = new QLabel(content);
     categoryDescriptionLabel->setOpenExternalLinks(true);
-    sizeRow->addWidget(categoryDescriptionLabel);
-    sizeRow->addStretch();
+    // A description wraps in the room beside the slider and never widens the window: on
+    // one line a long one pushed the window past the screen's edge.
+    categoryDescriptionLabel->setWordWrap(true);
+    categoryDescriptionLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    sizeRow->addWidget(categoryDescriptionLabel, 1);
     sizeRow->setSpacing(4);
     sizeRow->addWidget(skinWidgetsZoomPicture(QStringLiteral(":/images/zoomout_small.png"), content), 0,
                        Qt::AlignVCenter);

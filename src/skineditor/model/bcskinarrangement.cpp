@@ -8,7 +8,10 @@
 #include "skineditor/model/elementundocommands.h"
 #include "skineditor/model/modifyelementsundocommand.h"
 
+#include <QHash>
 #include <QSet>
+
+#include <algorithm>
 
 void BcSkinArrangement::rearrangeSelectedElements(SkinElementSPtr newParentElement, int newIndex)
 {
@@ -20,7 +23,7 @@ void BcSkinArrangement::rearrangeSelectedElements(SkinElementSPtr newParentEleme
                              ? tr("Rearrange Element \"%1\"").arg(bcskincontroller::firstSelectedId(*model))
                              : tr("Rearrange Elements");
     inMacro(text, [&](const SkinModel2SPtr &m) {
-        const QList<SkinElementSPtr> selection = m->selectedElements;
+        const SkinSelection selection = m->selectedElements;
         QSet<SkinElement *> handled;
         skinBreadthFirst(m->rootElement, [&](const SkinElementSPtr &element) {
             if (!selection.contains(element) || m->hasSelectedAncestor(element) || handled.contains(element.get()))
@@ -87,7 +90,7 @@ void BcSkinArrangement::alignElements(BcSkinController::AlignDistributePosition 
     const bool horizontal = bcskincontroller::horizontalPosition(pos);
     inMacro(tr("Align Elements"), [&](const SkinModel2SPtr &m) {
         const int reference = alignCoordinate(m->currentElement(), pos);
-        const QList<SkinElementSPtr> selection = m->selectedElements;
+        const SkinSelection selection = m->selectedElements;
         skinBreadthFirst(m->rootElement, [&](const SkinElementSPtr &element) {
             if (!selection.contains(element))
                 return true;
@@ -104,7 +107,7 @@ void BcSkinArrangement::alignElements(BcSkinController::AlignDistributePosition 
 void BcSkinArrangement::centerElements(bool hor, bool vert)
 {
     inMacro(tr("Align Elements"), [&](const SkinModel2SPtr &m) {
-        const QList<SkinElementSPtr> selection = m->selectedElements;
+        const SkinSelection selection = m->selectedElements;
         int shiftX = 0;
         int shiftY = 0;
         if (hor) {
@@ -142,27 +145,27 @@ void BcSkinArrangement::distributeElements(BcSkinController::AlignDistributePosi
         return;
     const bool horizontal = bcskincontroller::horizontalPosition(pos);
     inMacro(tr("Distribute Elements"), [&](const SkinModel2SPtr &m) {
-        const QList<SkinElementSPtr> selection = m->selectedElements;
+        const SkinSelection selection = m->selectedElements;
         // Ordered by coordinate; among equal ones the element selected later comes first.
         QList<QPair<int, SkinElement *>> order;
-        int smallest = 10000;
-        int largest = -10000;
-        for (const SkinElementSPtr &element : selection) {
-            const int c = alignCoordinate(element, pos);
-            const auto at =
-                std::lower_bound(order.begin(), order.end(), c,
-                                 [](const QPair<int, SkinElement *> &entry, int value) { return entry.first < value; });
-            order.insert(at, qMakePair(c, element.get()));
-            smallest = qMin(smallest, c);
-            largest = qMax(largest, c);
-        }
+        order.reserve(selection.size());
+        for (qsizetype i = selection.size() - 1; i >= 0; --i)
+            order.append(qMakePair(alignCoordinate(selection.at(i), pos), selection.at(i).get()));
+        std::stable_sort(order.begin(), order.end(),
+                         [](const QPair<int, SkinElement *> &a, const QPair<int, SkinElement *> &b) {
+                             return a.first < b.first;
+                         });
+        const int smallest = qMin(10000, order.first().first);
+        const int largest = qMax(-10000, order.last().first);
+        QHash<const SkinElement *, int> ranks;
+        ranks.reserve(order.size());
+        for (int i = 0; i < order.size(); ++i)
+            ranks.insert(order.at(i).second, i);
         const float step = float(largest - smallest) / float(order.size() - 1);
         skinBreadthFirst(m->rootElement, [&](const SkinElementSPtr &element) {
             if (!selection.contains(element))
                 return true;
-            int rank = 0;
-            while (rank < order.size() && order.at(rank).second != element.get())
-                ++rank;
+            const int rank = ranks.value(element.get());
             const float target = float(rank) * step + float(smallest);
             const int shift = int(target - float(alignCoordinate(element, pos)));
             if (shift != 0)
@@ -185,7 +188,7 @@ void BcSkinArrangement::matchSizes(bool hor, bool vert)
     inMacro(tr("Resize Elements"), [&](const SkinModel2SPtr &m) {
         const int width = int(current->width());
         const int height = int(current->height());
-        const QList<SkinElementSPtr> selection = m->selectedElements;
+        const SkinSelection selection = m->selectedElements;
         for (const SkinElementSPtr &element : selection) {
             if (element == current || !dynamic_cast<SkinElementResizable *>(element.get()))
                 continue;

@@ -96,7 +96,7 @@ void BcSkinBehaviourEdits::deleteModifier(SkinElementSPtr element, SkinElementMo
 void BcSkinBehaviourEdits::deleteActionsModifiers(bool modifiers)
 {
     inMacro(modifiers ? tr("Delete All Modifiers") : tr("Delete All Actions"), [&](const SkinModel2SPtr &model) {
-        const QList<SkinElementSPtr> selection = model->selectedElements;
+        const SkinSelection selection = model->selectedElements;
         for (const SkinElementSPtr &element : selection) {
             if (modifiers) {
                 const QList<SkinElementModifierSPtr> list = element->modifiers;
@@ -118,7 +118,7 @@ void BcSkinBehaviourEdits::createLogicBlock(SkinElementLogicBlockSPtr lb)
         return;
     const bool plural = model->selectedElements.size() >= 2;
     inMacro(plural ? tr("Create Logic Blocks") : tr("Create Logic Block"), [&](const SkinModel2SPtr &m) {
-        const QList<SkinElementSPtr> selection = m->selectedElements;
+        const SkinSelection selection = m->selectedElements;
         for (const SkinElementSPtr &element : selection)
             undoStack()->push(new CreateModifyLogicBlockUndoCommand(m, element, lb));
     });
@@ -144,7 +144,7 @@ void BcSkinBehaviourEdits::modifyLogicBlock(SkinElementLogicBlockSPtr lb)
         return;
     const bool plural = model->selectedElements.size() >= 2;
     inMacro(plural ? tr("Modify Logic Blocks") : tr("Modify Logic Block"), [&](const SkinModel2SPtr &m) {
-        const QList<SkinElementSPtr> selection = m->selectedElements;
+        const SkinSelection selection = m->selectedElements;
         for (const SkinElementSPtr &element : selection)
             undoStack()->push(new CreateModifyLogicBlockUndoCommand(m, element, lb));
     });
@@ -158,7 +158,7 @@ void BcSkinBehaviourEdits::removeLogicBlock(SkinElementLogicBlockSPtr lb)
         return;
     const bool plural = model->selectedElements.size() >= 2;
     inMacro(plural ? tr("Delete Logic Blocks") : tr("Delete Logic Block"), [&](const SkinModel2SPtr &m) {
-        const QList<SkinElementSPtr> selection = m->selectedElements;
+        const SkinSelection selection = m->selectedElements;
         for (const SkinElementSPtr &element : selection) {
             if (element->logicBlockForProperty(lb->logicProperty))
                 undoStack()->push(new DeleteLogicBlockUndoCommand(m, element, lb->logicProperty));

@@ -63,7 +63,7 @@ QStringList BcSkinCopyPaste::collectUsedVariables() const
     if (!model)
         return names;
     constexpr int setVariableValueAction = 62;
-    const QList<SkinElementSPtr> selection = model->selectedElements;
+    const SkinSelection selection = model->selectedElements;
     skinBreadthFirst(model->rootElement, [&](const SkinElementSPtr &element) {
         if (!selection.contains(element) && !model->hasSelectedAncestor(element))
             return true;
@@ -162,7 +162,7 @@ void BcSkinCopyPaste::cutCopy(bool cut)
         const QStringList used = collectUsedVariables();
         QList<SkinElementSPtr> written;
         int counter = 0;
-        const QList<SkinElementSPtr> selection = model->selectedElements;
+        const SkinSelection selection = model->selectedElements;
         for (const SkinElementSPtr &element : selection) {
             if (model->hasSelectedAncestor(element))
                 continue;
@@ -177,14 +177,16 @@ void BcSkinCopyPaste::cutCopy(bool cut)
             written << element;
         }
         if (cut && !written.isEmpty()) {
-            const bool macro = written.size() > 1;
-            if (macro)
-                undoStack()->beginMacro(tr("Cut Elements"));
-            for (const SkinElementSPtr &element : std::as_const(written))
-                undoStack()->push(bcskincontroller::withText(new DeleteElementUndoCommand(model, element),
-                                                             tr("Cut Element \"%1\"").arg(element->id())));
-            if (macro)
-                undoStack()->endMacro();
+            const auto deleteWritten = [&](const SkinModel2SPtr &m) {
+                for (const SkinElementSPtr &element : std::as_const(written))
+                    undoStack()->push(bcskincontroller::withText(new DeleteElementUndoCommand(m, element),
+                                                                 tr("Cut Element \"%1\"").arg(element->id())));
+            };
+            // Many as one step that validates the skin and tells the views once.
+            if (written.size() > 1)
+                inMacro(tr("Cut Elements"), deleteWritten);
+            else
+                deleteWritten(model);
             model->clearSelection();
         }
         for (const SkinVariableSPtr &variable : std::as_const(model->variables)) {
@@ -231,7 +233,7 @@ void BcSkinCopyPaste::paste(bool keepSelection)
             readAction(*action, &node);
             read << action;
         }
-        pasteEntries(read, childNodes > 1 ? tr("Paste Actions") : QString(),
+        pasteEntries(read, tr("Paste Actions"),
                      [&](const SkinModel2SPtr &m, const SkinElementActionSPtr &source, const SkinElementSPtr &element) {
                          auto action = std::make_shared<SkinElementAction>(*source);
                          action->setElement(element);
@@ -247,7 +249,7 @@ void BcSkinCopyPaste::paste(bool keepSelection)
             read << modifier;
         }
         pasteEntries(
-            read, childNodes > 1 ? tr("Paste Modifiers") : QString(),
+            read, tr("Paste Modifiers"),
             [&](const SkinModel2SPtr &m, const SkinElementModifierSPtr &source, const SkinElementSPtr &element) {
                 auto modifier = std::make_shared<SkinElementModifier>(*source);
                 modifier->setElement(element);
@@ -286,15 +288,18 @@ void BcSkinCopyPaste::pasteEntries(const QList<std::shared_ptr<Entry>> &entries,
     const SkinModel2SPtr model = m_context.model();
     if (!model || entries.isEmpty())
         return;
-    if (!macroText.isEmpty())
-        undoStack()->beginMacro(macroText);
-    const QList<SkinElementSPtr> selection = model->selectedElements;
-    for (const auto &entry : entries) {
-        for (const SkinElementSPtr &element : selection)
-            undoStack()->push(make(model, entry, element));
-    }
-    if (!macroText.isEmpty())
-        undoStack()->endMacro();
+    const SkinSelection selection = model->selectedElements;
+    const auto pushAll = [&](const SkinModel2SPtr &m) {
+        for (const auto &entry : entries) {
+            for (const SkinElementSPtr &element : selection)
+                undoStack()->push(make(m, entry, element));
+        }
+    };
+    // More than one command is one step, which validates the skin and tells the views once.
+    if (entries.size() * selection.size() > 1)
+        inMacro(macroText, pushAll);
+    else
+        pushAll(model);
 }
 
 SkinElementSPtr BcSkinCopyPaste::pasteTarget(SkinModel2 &model, bool keepSelection)
@@ -319,6 +324,7 @@ void BcSkinCopyPaste::pasteElements(const QDomElement &root, bool keepSelection)
     QHash<SkinElement *, QPointF> relativePositions;
     QList<SkinVariableSPtr> variables;
     int elementNodes = 0;
+    SkinModel2::IdIndex ids(*model);
     for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         if (e.tagName() == QLatin1String("variable")) {
             auto variable = std::make_shared<SkinVariable>();
@@ -340,7 +346,7 @@ void BcSkinCopyPaste::pasteElements(const QDomElement &root, bool keepSelection)
         const bool useRelative = node.getString("userelpos") == QLatin1String("true");
         // Every id of the subtree that the skin has already gets the first free "_n", so
         // that no two elements of the skin share one and references inside follow.
-        BcSkinSearch::collectIdRenames(*model, element, renames);
+        BcSkinSearch::collectIdRenames(ids, element, renames);
         element->setParent(nullptr);
         pasted.prepend(element);
         if (useRelative)

@@ -227,7 +227,7 @@ void BcSkinElementCreation::wrapSelection(SkinEditorTools::ElementTool tool, int
     float maxY = -10000;
     QList<SkinElementSPtr> moved;
     SkinElementSPtr commonParent;
-    const QList<SkinElementSPtr> selection = model->selectedElements;
+    const SkinSelection selection = model->selectedElements;
     for (const SkinElementSPtr &element : selection) {
         const float ex = element->absoluteX();
         const float ey = element->absoluteY();

@@ -559,22 +559,26 @@ void BcSkinSearch::renameElementIds(QMap<QString, QString> renames, QList<SkinEl
     m_renames = nullptr;
 }
 
-void BcSkinSearch::collectIdRenames(const SkinModel2 &model, const SkinElementSPtr &element,
+void BcSkinSearch::collectIdRenames(SkinModel2::IdIndex &ids, const SkinElementSPtr &element,
                                     QMap<QString, QString> &renames)
 {
+    ids.add(element);
     skinBreadthFirst(element, [&](const SkinElementSPtr &inner) {
         const QString id = inner->id();
-        if (id.isEmpty() || renames.contains(id) || model.isIdUnique(inner))
+        if (id.isEmpty() || renames.contains(id) || ids.isIdUnique(inner))
             return;
-        const QList<QString> taken = renames.values();
         QString candidate;
         for (int n = 1;; ++n) {
             candidate = QStringLiteral("%1_%2").arg(id).arg(n);
-            if (!model.isIdInUse(candidate) && !taken.contains(candidate))
+            if (!ids.isIdInUse(candidate))
                 break;
         }
+        // Taken by this element, so that no later one is given it too.
+        ids.reserve(candidate);
         renames.insert(id, candidate);
     });
+    // The subtree leaves the skin again after the question.
+    ids.remove(element);
 }
 
 void BcSkinSearch::renameVariable(const QString &oldName, const QString &newName,

@@ -99,10 +99,12 @@ public:
     // one. Each field is looked up once in the map, so a new id that equals another old
     // id is not renamed a second time.
     void renameElementIds(QMap<QString, QString> renames, QList<SkinElementSPtr> elements);
-    // Finds the ids of the element's subtree that other elements of the model already
-    // answer to, and gives each the first free "<id>_<n>" that neither the model nor an
-    // earlier entry of renames (old id -> new id) holds; the pairs go into renames.
-    static void collectIdRenames(const SkinModel2 &model, const SkinElementSPtr &element,
+    // Finds the ids of the element's subtree (attached to the skin for the question) that
+    // other elements of the skin already answer to, and gives each the first free
+    // "<id>_<n>" that neither the skin nor an earlier entry of renames (old id -> new id)
+    // holds; the pairs go into renames. One index serves every subtree of a paste, so that
+    // a paste of many costs one walk of the skin, not one per element.
+    static void collectIdRenames(SkinModel2::IdIndex &ids, const SkinElementSPtr &element,
                                  QMap<QString, QString> &renames);
     // Makes the incoming elements and all their descendants name the variable newName
     // wherever they name oldName (exact names, placeholders included).

@@ -23,7 +23,7 @@ void BcSkinSelectionEdits::moveSelectedElements(int dx, int dy)
         return;
     }
     inMacro(tr("Move Elements"), [&](const SkinModel2SPtr &m) {
-        const QList<SkinElementSPtr> selection = m->selectedElements;
+        const SkinSelection selection = m->selectedElements;
         for (const SkinElementSPtr &element : selection) {
             // An element moves with its moved ancestor, never twice.
             if (!m->hasSelectedAncestor(element))
@@ -41,7 +41,7 @@ void BcSkinSelectionEdits::resizeSelectedElements(int dx, int dy, int dw, int dh
                              ? tr("Resize Element \"%1\"").arg(bcskincontroller::firstSelectedId(*model))
                              : tr("Resize Elements");
     inMacro(text, [&](const SkinModel2SPtr &m) {
-        const QList<SkinElementSPtr> selection = m->selectedElements;
+        const SkinSelection selection = m->selectedElements;
         for (const SkinElementSPtr &element : selection) {
             if (!dynamic_cast<SkinElementResizable *>(element.get()))
                 continue;
@@ -57,7 +57,7 @@ void BcSkinSelectionEdits::deleteSelectedElements()
     const SkinModel2SPtr model = m_context.model();
     if (!model)
         return;
-    const QList<SkinElementSPtr> selection = model->selectedElements;
+    const SkinSelection selection = model->selectedElements;
     if (selection.size() == 1) {
         pushCommand([&](const SkinModel2SPtr &m) {
             return bcskincontroller::withText(new DeleteElementUndoCommand(m, selection.first()),
@@ -82,7 +82,7 @@ void BcSkinSelectionEdits::modifySelectedElements(SkinElementSPtr modifiedElemen
                                                   SkinPropertyIds::PropertiesElements modifiedProperty)
 {
     pushCommand([&](const SkinModel2SPtr &model) {
-        const QList<SkinElementSPtr> &selection = model->selectedElements;
+        const SkinSelection &selection = model->selectedElements;
         // With nothing selected, an edit inside an entered container is an edit of it.
         SkinElementSPtr element;
         if (selection.isEmpty() && model->containerEntered)
@@ -111,7 +111,7 @@ void BcSkinSelectionEdits::convertSelectedToButton()
                              ? tr("Convert Image \"%1\" to Button").arg(bcskincontroller::firstSelectedId(*model))
                              : tr("Convert Images to Buttons");
     inMacro(text, [&](const SkinModel2SPtr &m) {
-        const QList<SkinElementSPtr> selection = m->selectedElements;
+        const SkinSelection selection = m->selectedElements;
         for (const SkinElementSPtr &element : selection) {
             if (element->typeId() == SkinTypeImage)
                 undoStack()->push(new ConvertToButtonUndoCommand(m, element));
@@ -128,7 +128,7 @@ void BcSkinSelectionEdits::convertSelectedSVGToButton()
                              ? tr("Convert SVG \"%1\" to Button").arg(bcskincontroller::firstSelectedId(*model))
                              : tr("Convert SVGs to Buttons");
     inMacro(text, [&](const SkinModel2SPtr &m) {
-        const QList<SkinElementSPtr> selection = m->selectedElements;
+        const SkinSelection selection = m->selectedElements;
         for (const SkinElementSPtr &element : selection) {
             if (element->typeId() == SkinTypeSvg)
                 undoStack()->push(new ConvertSVGToButtonUndoCommand(m, element));
@@ -142,7 +142,7 @@ void BcSkinSelectionEdits::resetImageSize(bool halfSize)
     if (!model || model->selectedElements.isEmpty())
         return;
     inMacro(tr("Reset Image Size"), [&](const SkinModel2SPtr &m) {
-        const QList<SkinElementSPtr> selection = m->selectedElements;
+        const SkinSelection selection = m->selectedElements;
         for (const SkinElementSPtr &element : selection) {
             if (dynamic_cast<SkinElementImage *>(element.get()) || element->typeId() == SkinTypeSvg)
                 undoStack()->push(new ResetImageSizeUndoCommand(m, element, halfSize));

@@ -29,7 +29,7 @@ void replaceInTree(SkinModel2 &model, const SkinElementSPtr &parent, const SkinE
         child->setParent(replacement, -1);
     current->children.clear();
     if (selectionIndex >= 0)
-        model.selectedElements[selectionIndex] = replacement;
+        model.selectedElements.replace(selectionIndex, replacement);
     if (wasCurrent)
         model.setCurrentElement(replacement);
 }

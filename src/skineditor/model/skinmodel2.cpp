@@ -147,6 +147,25 @@ public:
         return others - selfCounted > 0;
     }
 
+    // Takes back one add of the same id and scope.
+    void remove(const QString &id, const IdScope &scope)
+    {
+        const auto it = m_totals.find(id);
+        if (it == m_totals.end())
+            return;
+        if (scope.isFree())
+            --it->free;
+        if (--it->total <= 0)
+            m_totals.erase(it);
+        for (const SkinElement *holder : {scope.hotspot, scope.cloner}) {
+            if (!holder)
+                continue;
+            const auto held = m_perScope.find({holder, id});
+            if (held != m_perScope.end() && --*held <= 0)
+                m_perScope.erase(held);
+        }
+    }
+
     bool contains(const QString &id) const { return m_totals.contains(id); }
     QList<QString> ids() const { return m_totals.keys(); }
 
@@ -348,12 +367,30 @@ int SkinModel2::load(const QString &path, bool showMessages)
     return result;
 }
 
+void SkinModel2::selectionChanged()
+{
+    if (m_batchDepth > 0) {
+        m_pendingSelection = true;
+        return;
+    }
+    emit changed();
+}
+
 void SkinModel2::addToSelection(const SkinElementSPtr &element)
 {
-    if (!element || element == rootElement || selectedElements.contains(element))
-        return;
-    selectedElements.append(element);
-    emit changed();
+    if (element != rootElement && selectedElements.append(element))
+        selectionChanged();
+}
+
+void SkinModel2::addToSelection(const QList<SkinElementSPtr> &elements)
+{
+    bool added = false;
+    for (const SkinElementSPtr &element : elements) {
+        if (element != rootElement && selectedElements.append(element))
+            added = true;
+    }
+    if (added)
+        selectionChanged();
 }
 
 void SkinModel2::removeFromSelection(const SkinElementSPtr &element)
@@ -361,7 +398,19 @@ void SkinModel2::removeFromSelection(const SkinElementSPtr &element)
     if (element == rootElement)
         return;
     if (selectedElements.removeOne(element))
-        emit changed();
+        selectionChanged();
+}
+
+void SkinModel2::setSelection(const QList<SkinElementSPtr> &elements, const SkinElementSPtr &current)
+{
+    selectedElements = elements;
+    selectedElements.removeOne(rootElement);
+    // One signal for the selection and the current element together.
+    ++m_batchDepth;
+    setCurrentElement(current);
+    --m_batchDepth;
+    m_pendingSelection = false;
+    selectionChanged();
 }
 
 void SkinModel2::clearSelection()
@@ -400,19 +449,19 @@ void SkinModel2::setCurrentElement(const SkinElementSPtr &element)
         if (h != 0)
             resizable->aspectRatio = resizable->width() / h;
     }
-    emit changed();
+    selectionChanged();
 }
 
 void SkinModel2::setHighlightedElement(const SkinElementSPtr &element)
 {
     m_highlightedElement = element;
-    emit changed();
+    selectionChanged();
 }
 
 void SkinModel2::setSelectedSound(SkinSound *sound)
 {
     selectedSound = sound;
-    emit changed();
+    selectionChanged();
 }
 
 void SkinModel2::setEnteredContainer(const SkinElementSPtr &container)
@@ -509,6 +558,91 @@ bool SkinModel2::isIdInUse(const QString &id) const
     return SkinModelValidation::ValidationPass(*this).isIdInUse(id);
 }
 
+struct SkinModel2::IdIndex::Counts
+{
+    SkinModelValidation::IdScopeCounts scopes;
+    // The elements counted, each of which is not counted against itself.
+    QSet<const SkinElement *> counted;
+    QSet<QString> reserved;
+};
+
+SkinModel2::IdIndex::IdIndex(const SkinModel2 &model)
+    : m_model(model)
+    , m_counts(std::make_unique<Counts>())
+{
+    if (model.rootElement)
+        add(model.rootElement);
+}
+
+SkinModel2::IdIndex::~IdIndex() = default;
+
+namespace SkinModelValidation {
+
+// Calls visit with every element of the subtree (the skin root left out) and its id scope.
+template<class Visit>
+void forEachScoped(const SkinElement *subtree, const SkinElement *root, Visit &&visit)
+{
+    if (!subtree || !root)
+        return;
+    // The subtree's own scope once; its elements' scopes follow from it on the way down.
+    QList<std::pair<const SkinElement *, IdScope>> stack = {{subtree, scopeOf(subtree, root)}};
+    while (!stack.isEmpty()) {
+        const auto [e, scope] = stack.takeLast();
+        if (e != root)
+            visit(e, scope);
+        const IdScope inner = childScope(e, scope, root);
+        for (const SkinElementSPtr &c : e->children)
+            stack.append({c.get(), inner});
+    }
+}
+
+} // namespace SkinModelValidation
+
+void SkinModel2::IdIndex::add(const SkinElementSPtr &subtree)
+{
+    SkinModelValidation::forEachScoped(subtree.get(), m_model.rootElement.get(),
+                                       [this](const SkinElement *e, const SkinModelValidation::IdScope &scope) {
+                                           if (!m_counts->counted.contains(e)) {
+                                               m_counts->scopes.add(e->m_id, scope);
+                                               m_counts->counted.insert(e);
+                                           }
+                                       });
+}
+
+void SkinModel2::IdIndex::remove(const SkinElementSPtr &subtree)
+{
+    SkinModelValidation::forEachScoped(subtree.get(), m_model.rootElement.get(),
+                                       [this](const SkinElement *e, const SkinModelValidation::IdScope &scope) {
+                                           if (m_counts->counted.remove(e))
+                                               m_counts->scopes.remove(e->m_id, scope);
+                                       });
+}
+
+void SkinModel2::IdIndex::reserve(const QString &id)
+{
+    m_counts->reserved.insert(id);
+}
+
+bool SkinModel2::IdIndex::isIdUnique(const SkinElementSPtr &element) const
+{
+    const SkinElement *root = m_model.rootElement.get();
+    if (!element || !root)
+        return true;
+    const int self = m_counts->counted.contains(element.get()) ? 1 : 0;
+    return !m_counts->scopes.hasConflict(element->m_id, SkinModelValidation::scopeOf(element.get(), root), self);
+}
+
+bool SkinModel2::IdIndex::isIdInUse(const QString &id) const
+{
+    if (id.isEmpty())
+        return false;
+    if (m_counts->scopes.contains(id) || m_counts->reserved.contains(id)
+        || (m_model.rootElement && id == m_model.rootElement->m_id))
+        return true;
+    // A pattern is matched against the ids themselves, as rarely as patterns are pasted.
+    return SkinModelValidation::isIdPattern(id) && m_model.isIdInUse(id);
+}
+
 void SkinModel2::updateElementsBoundingRect()
 {
     BoundingRect &r = elementsBoundingRect;
@@ -556,12 +690,15 @@ void SkinModel2::endBatch()
     const bool elementWarnings = std::exchange(m_pendingElementWarnings, false);
     const bool variableWarnings = std::exchange(m_pendingVariableWarnings, false);
     const bool notify = std::exchange(m_pendingNotify, false);
+    const bool selection = std::exchange(m_pendingSelection, false);
     if (elementWarnings)
         updateElementWarnings();
     if (variableWarnings)
         updateVariableWarnings();
     if (notify)
         notifyChanged();
+    else if (selection)
+        emit changed();
 }
 
 void SkinModel2::notifyChanged()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "skin/skin.h"
+#include "skineditor/model/skinselection.h"
 
 #include <QChar>
 #include <QDir>
@@ -12,6 +13,8 @@
 #include <QMap>
 #include <QObject>
 #include <QPixmap>
+
+#include <memory>
 
 class SkinModel2;
 using SkinModel2SPtr = std::shared_ptr<SkinModel2>;
@@ -65,11 +68,16 @@ public:
     // current, entered and highlighted element, selected sound) is dropped first.
     int load(const QString &path, bool showMessages = false) override;
 
-    // Selection. Each change tells the views; the skin root is never selected.
+    // Selection. Each change tells the views once, however many elements it touches (inside
+    // a batch, once when the batch closes); the skin root is never selected.
     void addToSelection(const SkinElementSPtr &element);
+    void addToSelection(const QList<SkinElementSPtr> &elements);
     void removeFromSelection(const SkinElementSPtr &element);
     void clearSelection();
     void selectOnly(const SkinElementSPtr &element);
+    // The elements become the whole selection, in their order, and current the current
+    // element (null: none).
+    void setSelection(const QList<SkinElementSPtr> &elements, const SkinElementSPtr &current);
     // Whether a parent of the element, or one further up, is selected: commands act on
     // the top-most selected elements only.
     bool hasSelectedAncestor(const SkinElementSPtr &element) const;
@@ -102,6 +110,28 @@ public:
     // Whether an element answers to the id: an exact id of the skin, or, for an id
     // beginning with "#" or "%", a regular expression found inside some element id.
     bool isIdInUse(const QString &id) const;
+
+    // isIdUnique and isIdInUse asked of many elements and ids, as a paste asks them of
+    // every element it brings, at the cost of one walk of the skin: the ids counted when it
+    // is made, with the subtrees added and removed since.
+    class IdIndex
+    {
+    public:
+        explicit IdIndex(const SkinModel2 &model);
+        ~IdIndex();
+        // A subtree just attached to the skin, or about to leave it.
+        void add(const SkinElementSPtr &subtree);
+        void remove(const SkinElementSPtr &subtree);
+        // An id given to an element yet to come counts as in use from now on.
+        void reserve(const QString &id);
+        bool isIdUnique(const SkinElementSPtr &element) const;
+        bool isIdInUse(const QString &id) const;
+
+    private:
+        struct Counts;
+        const SkinModel2 &m_model;
+        std::unique_ptr<Counts> m_counts;
+    };
 
     void updateElementsBoundingRect();
     // Re-validate the references of every element and of every skin variable; the views
@@ -143,7 +173,7 @@ public:
         double bottom = 0;
     };
 
-    QList<SkinElementSPtr> selectedElements;
+    SkinSelection selectedElements;
     BoundingRect elementsBoundingRect;
     bool aspectRatioLocked = false;
     // Results of the last validation. Only elements and variables with warnings have an
@@ -170,12 +200,16 @@ private:
     void leaveDetachedContainer();
     bool fileIsMissing(const QString &stored) const;
     void addWarningTo(SkinElement *element, int kind, int logicProperty);
+    // Tells the views that the selection or the current element changed; inside a batch,
+    // once when it closes.
+    void selectionChanged();
 
     SkinElementSPtr m_currentElement;
     SkinElementSPtr m_highlightedElement;
     SkinElementSPtr m_enteredContainer;
     int m_batchDepth = 0;
     bool m_pendingNotify = false;
+    bool m_pendingSelection = false;
     bool m_pendingElementWarnings = false;
     bool m_pendingVariableWarnings = false;
 };

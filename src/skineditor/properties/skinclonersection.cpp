@@ -139,7 +139,7 @@ void SkinClonerSection::prepareElement(const SkinModel2 &model, const SkinElemen
     const auto *cloner = dynamic_cast<const SkinElementCloner *>(reference.get());
     if (!cloner || reference->typeId() != SkinTypeCloner)
         return;
-    const QList<SkinElementSPtr> &selection = model.selectedElements;
+    const SkinSelection &selection = model.selectedElements;
     QStringList filters{QString(),
                         QStringLiteral("ht_url"),
                         QStringLiteral("ht_info"),

@@ -345,7 +345,7 @@ void SkinCodeSection::codeFilenameChanged()
         return;
     if (editorWindow())
         editorWindow()->raise();
-    const QList<SkinElementSPtr> &selection = model->selectedElements;
+    const SkinSelection &selection = model->selectedElements;
     controller->slotBeginUndoMacro(BcSkinController::modifySelectionText(selection));
     const QString name = m_codeFile->fileName();
     auto modified = makeSkinElement<SkinElementCode>(model);

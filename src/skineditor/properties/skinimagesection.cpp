@@ -380,7 +380,7 @@ void SkinImageSection::convertToButton(Section section)
 
 void SkinImageSection::fillElementExtras(const SkinModel2 &model, const SkinElementSPtr &reference)
 {
-    const QList<SkinElementSPtr> &selection = model.selectedElements;
+    const SkinSelection &selection = model.selectedElements;
     for (int i = 0; i < m_mediaRows.size(); ++i) {
         const MediaRow &row = m_mediaRows[i];
         const SkinElementProperty *property = SkinElementProperty::find(row.property);

@@ -80,7 +80,7 @@ void SkinMarkerSection::prepareElement(const SkinModel2 &model, const SkinElemen
     const auto *marker = dynamic_cast<const SkinElementMarker *>(reference.get());
     if (!marker)
         return;
-    const QList<SkinElementSPtr> &selection = model.selectedElements;
+    const SkinSelection &selection = model.selectedElements;
     QStringList ids;
     if (model.rootElement)
         collectCloneIds(model.rootElement, ids);

@@ -412,7 +412,7 @@ void SkinPositionSection::generateUniqueId()
     if (!model || !controller)
         return;
     const QString base = m_idEdit->text();
-    const QList<SkinElementSPtr> selection = model->selectedElements;
+    const SkinSelection selection = model->selectedElements;
     controller->slotBeginUndoMacro(selection.size() < 2 ? SkinProperties::tr("Make element ID unique")
                                                         : SkinProperties::tr("Make element IDs unique"));
     for (const SkinElementSPtr &element : selection) {

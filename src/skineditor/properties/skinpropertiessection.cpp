@@ -23,7 +23,7 @@ void SkinPropertiesSection::fillElement(const SkinModel2 &model, const SkinEleme
 {
     // The reference is the current element, which need not come first in the selection:
     // every selected element is compared with it (itself agrees).
-    const QList<SkinElementSPtr> &selection = model.selectedElements;
+    const SkinSelection &selection = model.selectedElements;
     m_fields.showCommon(*reference, selection.cbegin(), selection.cend());
     fillElementExtras(model, reference);
 }
@@ -111,7 +111,7 @@ void SkinPropertiesSection::switchUnit(
     const SkinElementSPtr current = model ? model->currentElement() : nullptr;
     if (!current || !controller || unitBox->currentIndex() < 0)
         return;
-    const QList<SkinElementSPtr> &selection = model->selectedElements;
+    const SkinSelection &selection = model->selectedElements;
     controller->slotBeginUndoMacro(BcSkinController::modifySelectionText(selection));
     apply(current, *controller, unitBox->currentData().toInt());
     controller->slotEndUndoMacro();

@@ -138,7 +138,7 @@ void SkinScrollAreaSection::prepareElement(const SkinModel2 &model, const SkinEl
     const auto *area = dynamic_cast<const SkinElementScrollarea *>(reference.get());
     if (!area)
         return;
-    const QList<SkinElementSPtr> &selection = model.selectedElements;
+    const SkinSelection &selection = model.selectedElements;
     auto innerRow = [&](BcDoubleSpinBox *spin, QLineEdit *css, QComboBox *unitBox,
                         int (*unitOf)(const SkinElementScrollarea &)) {
         const int unit = unitOf(*area);

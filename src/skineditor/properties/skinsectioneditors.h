@@ -85,7 +85,7 @@ void resetInMacro(const std::shared_ptr<BcSkinController> &controller,
 template<class Read>
 bool selectionAgrees(const SkinModel2 &model, const SkinElement &reference, Read read)
 {
-    const QList<SkinElementSPtr> &selection = model.selectedElements;
+    const SkinSelection &selection = model.selectedElements;
     for (int i = 1; i < selection.size(); ++i) {
         if (read(*selection[i]) != read(reference))
             return false;

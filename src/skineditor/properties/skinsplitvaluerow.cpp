@@ -92,7 +92,7 @@ void SkinSplitValueRow::edited()
 
 void SkinSplitValueRow::fill(const SkinModel2 &model, const SkinElementSPtr &reference)
 {
-    const QList<SkinElementSPtr> &selection = model.selectedElements;
+    const SkinSelection &selection = model.selectedElements;
     const SkinElementProperty *single = SkinElementProperty::find(m_single);
     const SkinElementProperty *split = SkinElementProperty::find(m_split);
     const SkinElementProperty *values = SkinElementProperty::find(m_values);
