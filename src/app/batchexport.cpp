@@ -19,9 +19,16 @@
 #include <QUnhandledException>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <limits>
 #include <new>
+
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace batchexport {
 
@@ -76,7 +83,73 @@ int runBatchEntry(const QString &projectPath, const BcProgressSPtr &progress, co
     return BatchFailed;
 }
 
+// Makes the pages of a range present at once, written (Linux 5.14 and later).
+#ifdef MADV_POPULATE_WRITE
+constexpr int populateWrite = MADV_POPULATE_WRITE;
+#else
+constexpr int populateWrite = 23;
+#endif
+
+// Every first touch of a page traps into the kernel, and in a virtual machine a trap costs
+// many times the clearing of the page: for the million-cell grid that was a second of a
+// four-second run. Once a project file has passed every check that can refuse it, a block
+// of what its load will take beyond the file's bytes and their copy (both present by
+// then), at most three times the file, is made present with one call and freed again;
+// as the heap's top is not handed back while the entry runs, the load then builds in
+// pages that are already there. Nothing is made present for a file that is refused. It
+// never takes more than a quarter of the memory that is free, and a kernel without the
+// call leaves the pages to be faulted in as before.
+void makeHeapPresent(qint64 memory, qint64 fileBytes)
+{
+    const long page = sysconf(_SC_PAGESIZE);
+    const long freePages = sysconf(_SC_AVPHYS_PAGES);
+    if (page <= 0 || freePages <= 0 || fileBytes <= 0)
+        return;
+    const qint64 beyondFile = std::min(memory - 2 * fileBytes, 3 * fileBytes);
+    const unsigned long long wanted =
+        std::min<unsigned long long>(std::max<qint64>(beyondFile, 0),
+                                     (unsigned long long)freePages * (unsigned long long)page / 4);
+    if (wanted < (64ULL << 20) || wanted > std::numeric_limits<size_t>::max())
+        return;
+    void *block = std::malloc(size_t(wanted));
+    if (!block)
+        return;
+    const auto mask = ~(uintptr_t(page) - 1);
+    const uintptr_t first = (uintptr_t(block) + uintptr_t(page) - 1) & mask;
+    const uintptr_t end = (uintptr_t(block) + uintptr_t(wanted)) & mask;
+    if (end > first)
+        madvise(reinterpret_cast<void *>(first), end - first, populateWrite);
+    std::free(block);
+}
+
+// What an entry freed, and what was made present for it, goes back to the system before
+// the next entry: kept, it would be held while the next project loads, whatever that one
+// takes.
+void releaseFreedMemory()
+{
+    malloc_trim(0);
+}
+
 } // namespace batchexport
+
+// A batch run of a large project (a grid of up to a million cells, hundreds of thousands
+// of hotspots) builds it in a process that has only just started: every page of that
+// memory is faulted in and cleared by the kernel first, which was most of what the run
+// cost beyond the same load in a process long under way. Such a run keeps what it frees
+// for what comes next: a large block (the file's bytes once read, the list of cells once
+// placed) was mapped for itself and handed back to the kernel when freed, and the memory
+// that followed was faulted in afresh. Taken from the heap instead, and the heap's top
+// not handed back before the entry ends, the freed block serves the cells: a fifth fewer
+// pages are faulted in, for a peak a few percent higher. The C library's huge pages,
+// which this run once asked for by starting itself again, cleared three times the time of
+// the same memory in small pages on a busy machine (a huge page is found, and compacted,
+// in memory the system has not touched lately), and are no longer asked for.
+void prepareBatchMemory()
+{
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+    BcObjectProject::setLoadPreparation(batchexport::makeHeapPresent);
+}
 
 BcExportStatus BcObjectExportRunner::exportOutput(const BcObjectProjectSPtr &project, TscConfigObjectOutputItem *item,
                                                   const BcProgressSPtr &asyncProgress)
@@ -222,8 +295,10 @@ int runBatchEntries(const BcCommandLine &commandLine, const BcProgressSPtr &prog
         if (suffix == QLatin1String("mov") && (commandLine.templatePath.isEmpty() || moviesAsFlash))
             continue;
         int result;
-        if (kept)
+        if (kept && *kept) {
             kept->reset();
+            batchexport::releaseFreedMemory();
+        }
         if (suffix == QLatin1String("tscr")) {
             qCDebug(lcApp) << "Export All: " << entry;
             result = batchexport::runBatchEntry(entry, progress, QString(), commandLine.batchOptions, kept);
@@ -232,6 +307,8 @@ int runBatchEntries(const BcCommandLine &commandLine, const BcProgressSPtr &prog
             result = batchexport::runBatchEntry(commandLine.templatePath, progress, entry, commandLine.batchOptions, kept);
             qCDebug(lcApp) << "Result: " << result;
         }
+        if (!kept)
+            batchexport::releaseFreedMemory();
         if (result != BatchSucceeded)
             failed = true;
     }

@@ -54,6 +54,11 @@ int batchExportProject(const QString &projectPath, const BcProgressSPtr &progres
 // suffixes (any letter case) whose names do not contain ".preview.".
 QStringList batchInputImages(const QString &folder);
 
+// Readies the C library's memory for a batch run of a large project: freed memory is kept
+// for what the same load builds next, and each load that passes its checks has the
+// memory it will take made present at once. Called before the application starts.
+void prepareBatchMemory();
+
 // Runs batchExportProject for each file of the command line. Returns 0 when every entry
 // succeeded (or was skipped), 1 when any failed or was cancelled. With kept, the project
 // of the entry run last is left in it, for a caller that ends the process next and need

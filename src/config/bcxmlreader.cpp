@@ -247,21 +247,21 @@ struct ScanLimits
 };
 
 // The memory a read takes, reckoned as the document passes (BcXmlReader::BuiltCosts).
-// The tree's costs were measured on Qt 6.4 (glibc, 64 bits) and rounded up: a bare
-// element 288 bytes, its first attribute 2,208 more, each further one 448, a text node
-// 208, and each character of a name or value 2. A text costs more than its node: loads of
-// 40,000 texts of 200 and of 2,000 characters, measured at their peak, took some 920 bytes
-// a text and 5.9 a character with the document's bytes (the reader's buffers and the
-// copies made of it while it is read), against the 580 and 4 once reckoned.
+// The tree's costs were measured on Qt 6.4 (glibc, 64 bits), each load in a process of
+// its own at its peak, and rounded up: a bare element 300 bytes, its first attribute some
+// 2,200 more (its map of attributes), each further one 500, and each character of a name
+// or value 2. A text costs its node, some 350 bytes, and 6 bytes a character beyond the
+// document's own 2 (the reader's buffers and the copies made of it while it is read):
+// texts of 50 to 8,000 characters took 7.7 to 8.8 bytes a character in all.
 class MemoryTally
 {
 public:
     static constexpr qint64 elementCost = 300;
     static constexpr qint64 firstAttributeCost = 2250;
     static constexpr qint64 attributeCost = 500;
-    static constexpr qint64 textNodeCost = 600;
+    static constexpr qint64 textNodeCost = 350;
     static constexpr qint64 unitCost = 2;
-    static constexpr qint64 textUnitCost = 5;
+    static constexpr qint64 textUnitCost = 6;
     // The document's bytes are held while the tree is built, and so is what is left of
     // them once the items are cut out.
     static constexpr qint64 byteCost = 2;
@@ -269,6 +269,7 @@ public:
     MemoryTally(const BcXmlReader::BuiltCosts *costs, qint64 budget)
         : m_costs(costs)
         , m_budget(budget)
+        , m_total(costs ? costs->base : 0)
     {
         if (costs) {
             for (const auto &[tag, cost] : costs->perTag)
@@ -315,7 +316,7 @@ private:
 
     const BcXmlReader::BuiltCosts *m_costs;
     qint64 m_budget;
-    qint64 m_total = 0;
+    qint64 m_total;
     std::vector<Tag> m_tags;
 };
 
@@ -1119,6 +1120,8 @@ bool BcXmlReader::read(const QByteArray &bytes, QDomDocument *document, const It
     QByteArray rest;
     if (!checkInput(bytes, bytes.size(), false, &items, &rest))
         return false;
+    if (m_taken)
+        m_taken(m_counts);
     QString error;
     int line = 0;
     int column = 0;

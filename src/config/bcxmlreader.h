@@ -87,10 +87,17 @@ public:
     // reckons the same.
     struct BuiltCosts
     {
+        // What any read of the kind takes, whatever the document holds.
+        qint64 base = 0;
         qint64 perItem = 0;
         std::vector<std::pair<QString, qint64>> perTag;
     };
     void boundMemory(const BuiltCosts &costs);
+
+    // Called by a read with items once the document has passed every check that can
+    // refuse it, before its tree is built, with what the check counted: what is done for
+    // the memory the read will take is done only for a document that is taken.
+    void whenTaken(std::function<void(const Counts &counts)> taken) { m_taken = std::move(taken); }
 
     // Counts text the program writes, a piece at a time as it is written, as check() with
     // the items would count the whole: a save learns whether its reader takes the file
@@ -176,4 +183,5 @@ private:
     bool m_limit = false;
     Counts m_counts;
     std::shared_ptr<const BuiltCosts> m_costs;
+    std::function<void(const Counts &counts)> m_taken;
 };

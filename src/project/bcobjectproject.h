@@ -20,6 +20,7 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 class QWidget;
@@ -48,6 +49,11 @@ public:
     void setBaseFolder(const QString &folder) override;
     QString baseFolder(bool absolute) const override;
     int load(const QString &fileName, BcProgressSPtr progress, const QString &asFileName) override;
+    // What a load does for the memory it is about to take, once its file has passed every
+    // check that can refuse it and before anything is built from it: memory is what the
+    // reader reckons the whole load takes, fileBytes the file's size. Nothing unless set;
+    // a batch run makes its heap present here.
+    static void setLoadPreparation(std::function<void(qint64 memory, qint64 fileBytes)> prepare);
     int saveAs(const QString &newFileName, BcProgressSPtr progress) override;
     int save(const QString &fileName) override;
     QString expandPlaceholders(const QString &text) const override;

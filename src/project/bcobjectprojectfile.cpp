@@ -126,29 +126,49 @@ BcXmlReader::ItemStream gridItemStream(std::function<void(const QStringList &tex
 }
 
 // What a project file costs once read, beyond the tree of what the document keeps, for
-// the reader's bound on the memory of a load: a cell of the grid named in the file (its
-// share of the 472 MB a million cells take), the configuration's objects and parts for
-// each output (measured: 2,475 bytes a bare HTML5 or QTVR output, 5,995 a bare Flash
-// output, rounded up for the list of parts a save leaves out), and the element made for
-// each hotspot or mask polygon, which leaves the tree once read.
-constexpr qint64 cellCost = 600;
-constexpr qint64 outputCost = 2700;
-constexpr qint64 flashOutputCost = 6400;
-constexpr qint64 elementCost = 1500;
+// the reader's bound on the memory of a load. Each was measured as what a load of many of
+// its kind took at its peak, in a process of its own, less what the tree of its text is
+// reckoned at, and rounded up, so that the whole reckoning of every kind lies between
+// what the load takes and a tenth or so above it: what any load takes (an empty project
+// took 3.6 MB: the configuration's skeleton, the reader's buffers, the heap's slack); a
+// cell of the grid named in the file (its share of the 472 MB a million cells take); the
+// configuration's objects and the parts it adds for each output (about 2,500 bytes a bare
+// HTML5 or QTVR output, 6,500 a bare Flash output); and the objects made for an item of a
+// list (a level tile, a custom property or its value) and for a hotspot or a mask
+// polygon (which leaves the tree once read, for an element that takes a little more; a
+// polygon hotspot's polygons more again).
+constexpr qint64 baseCost = 4 * 1024 * 1024;
+constexpr qint64 cellCost = 320;
+constexpr qint64 outputCost = 2750;
+constexpr qint64 flashOutputCost = 7100;
+constexpr qint64 listItemCost = 150;
+constexpr qint64 elementCost = 150;
+constexpr qint64 polygonsCost = 200;
 
 // The project file's reader: its limits and its bound on memory, for loads and saves.
 BcXmlReader projectReader(const QString &source)
 {
     BcXmlReader reader(BcXmlReader::ProjectFile, source);
     BcXmlReader::BuiltCosts costs;
+    costs.base = baseCost;
     costs.perItem = cellCost;
     costs.perTag = {{QStringLiteral("htmlcss"), outputCost},
                     {QStringLiteral("qtvr"), outputCost},
                     {QStringLiteral("flash"), flashOutputCost},
+                    {QStringLiteral("leveltile"), listItemCost},
+                    {QStringLiteral("customproperty"), listItemCost},
+                    {QStringLiteral("custompropvalue"), listItemCost},
                     {QStringLiteral("hotspot"), elementCost},
+                    {QStringLiteral("polyitem"), polygonsCost},
                     {QStringLiteral("maskpoly"), elementCost}};
     reader.boundMemory(costs);
     return reader;
+}
+
+std::function<void(qint64 memory, qint64 fileBytes)> &loadPreparation()
+{
+    static std::function<void(qint64, qint64)> prepare;
+    return prepare;
 }
 
 // Takes what is written up to a number of bytes and refuses the rest, so that a project
@@ -295,6 +315,10 @@ int BcObjectProject::load(const QString &fileName, BcProgressSPtr progress, cons
     const BcXmlReader::ItemStream gridItems = bcobjectprojectfile::gridItemStream(
         [&cells](const QStringList &texts) { cells.push_back(storedCell(texts.at(0), texts.at(1))); });
     BcXmlReader reader = bcobjectprojectfile::projectReader(QDir::toNativeSeparators(fileName));
+    if (const auto &prepare = bcobjectprojectfile::loadPreparation()) {
+        const qint64 fileBytes = bytes.size();
+        reader.whenTaken([&prepare, fileBytes](const BcXmlReader::Counts &counts) { prepare(counts.memory, fileBytes); });
+    }
     if (!reader.read(bytes, &parsed, gridItems)) {
         bcobjectprojectfile::logMessage(progress, tr("Error: %1").arg(reader.message()));
         return -2;
@@ -362,6 +386,11 @@ int BcObjectProject::load(const QString &fileName, BcProgressSPtr progress, cons
                 .arg(QDir::toNativeSeparators(fileName)));
     }
     return 0;
+}
+
+void BcObjectProject::setLoadPreparation(std::function<void(qint64 memory, qint64 fileBytes)> prepare)
+{
+    bcobjectprojectfile::loadPreparation() = std::move(prepare);
 }
 
 BcObjectProject::StoredCell BcObjectProject::storedCell(QStringView orderId, const QString &fileName)
@@ -590,9 +619,9 @@ int BcObjectProject::save(const QString &fileName)
     const BcXmlReader::ItemStream gridItems = bcobjectprojectfile::gridItemStream([](const QStringList &) {});
     BcXmlReader reader = bcobjectprojectfile::projectReader(QDir::toNativeSeparators(fileName));
     QByteArray bytes;
-    // Indented, a project read near the size limit from a file without line breaks (as
-    // other programs write them) could pass the limit on its indentation alone: it is
-    // then written without.
+    // Indented, a project read near a limit from a file without line breaks (as other
+    // programs write them) could pass it on its indentation alone, the size or the
+    // memory its bytes cost to read: it is then written without.
     for (const int indent : {2, -1}) {
         bytes.clear();
         BcXmlReader::WrittenText counted(&reader, &gridItems);
@@ -601,21 +630,21 @@ int BcObjectProject::save(const QString &fileName)
         const bool written = writeXmlText(&buffer, document, indent, appendices);
         if (written && counted.finish())
             break;
+        if (indent >= 0 && (buffer.overflowed() || reader.refusedForLimit()))
+            continue;
         if (written || buffer.refused()) {
             BcProjectMessageSink::instance().warning(
                 nullptr, tr("Warning"),
                 tr("The project was not saved: opened again, it would be refused.\n%1").arg(reader.message()));
             return -1;
         }
-        if (!buffer.overflowed() || indent < 0) {
-            const QString why = buffer.overflowed()
-                                    ? tr("it would be larger than the %1 a project file may have")
-                                          .arg(QLocale::system().formattedDataSize(sizeLimit, 1, QLocale::DataSizeIecFormat))
-                                    : tr("it could not be written");
-            BcProjectMessageSink::instance().warning(nullptr, tr("Warning"),
-                                                     tr("The project was not saved to '%1': %2.").arg(fileName, why));
-            return -1;
-        }
+        const QString why = buffer.overflowed()
+                                ? tr("it would be larger than the %1 a project file may have")
+                                      .arg(QLocale::system().formattedDataSize(sizeLimit, 1, QLocale::DataSizeIecFormat))
+                                : tr("it could not be written");
+        BcProjectMessageSink::instance().warning(nullptr, tr("Warning"),
+                                                 tr("The project was not saved to '%1': %2.").arg(fileName, why));
+        return -1;
     }
     // The old file is replaced only once the new one was written whole.
     bool opened = false;

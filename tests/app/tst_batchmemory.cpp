@@ -12,10 +12,15 @@
 #include "testsupport/testsupport.h"
 
 #include <QImage>
+#include <QTemporaryDir>
 #include <QtConcurrent>
 #include <QtTest>
 
 #include <new>
+
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -75,6 +80,88 @@ public:
     QStringList messages;
 };
 
+// A line of /proc/self/status in bytes ("VmRSS", "VmHWM"), -1 when it is not there.
+qint64 statusBytes(const QByteArray &key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+// Sets the process's peak resident memory to what it holds now.
+bool resetPeak()
+{
+    QFile peak(QStringLiteral("/proc/self/clear_refs"));
+    return peak.open(QIODevice::WriteOnly) && peak.write("5") == 1 && peak.flush();
+}
+
+// One entry of a batch without outputs, in this process.
+int runEntry(const QString &file)
+{
+    BcCommandLine commandLine;
+    commandLine.batch = true;
+    commandLine.batchOptions = BatchNoOutput;
+    commandLine.files = QStringList{file};
+    return runBatchEntries(commandLine, QSharedPointer<MemoryMessages>::create());
+}
+
+// What a batch takes, in a child process whose memory is readied as a batch run's is:
+// the peak of an entry that is refused, and what is still held once an entry that loads
+// has ended, each beyond what the process held before; -1 apiece where the system cannot
+// tell or an entry did not end as it should.
+struct BatchMemory
+{
+    qint64 refusedPeak = -1;
+    qint64 heldAfter = -1;
+};
+
+BatchMemory measureBatch(const QString &refused, const QString &loaded)
+{
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ends[0]);
+        prepareBatchMemory();
+        BatchMemory taken;
+        malloc_trim(0);
+        qint64 before = statusBytes("VmRSS");
+        if (before > 0 && resetPeak() && runEntry(refused) == 1)
+            taken.refusedPeak = statusBytes("VmHWM") - before;
+        before = statusBytes("VmRSS");
+        if (before > 0 && runEntry(loaded) == 0)
+            taken.heldAfter = statusBytes("VmRSS") - before;
+        [[maybe_unused]] const ssize_t written = ::write(ends[1], &taken, sizeof taken);
+        ::_exit(0);
+    }
+    ::close(ends[1]);
+    BatchMemory taken;
+    if (::read(ends[0], &taken, sizeof taken) != ssize_t(sizeof taken))
+        taken = BatchMemory();
+    ::close(ends[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return taken;
+}
+
+// A grid of cells, each naming a photo of its own: its load takes several times its file.
+QByteArray gridFile(int cells)
+{
+    QByteArray bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<turnscopeconfig version=\"4.0.1a\"><object><input><columns>"
+                       + QByteArray::number(cells) + "</columns><images>";
+    for (int i = 0; i < cells; ++i) {
+        bytes += "<image><orderid>" + QByteArray::number(i) + ",0,0,0</orderid><filename>images/shot_" + QByteArray::number(i)
+                 + ".jpg</filename></image>";
+    }
+    return bytes + "</images></input></object></turnscopeconfig>\n";
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(MemoryFault)
@@ -113,6 +200,29 @@ private slots:
         QCOMPARE(exporter->calls, 3);
         QCOMPARE(progress->messages,
                  QStringList{QStringLiteral("There was not enough memory to export '%1'.").arg(QDir::toNativeSeparators(project))});
+    }
+
+    // Found as a batch run of a sparse 4 GiB file that took 5.8 GB before it refused it,
+    // and a batch of two projects that held what it had made present for the first while
+    // the second loaded. Nothing is taken for a file before it is taken, and what an entry
+    // took goes back before the next.
+    void nothingIsHeldForARefusedFileOrPastItsEntry()
+    {
+        QTemporaryDir dir;
+        const QString sparse = dir.filePath(QStringLiteral("big.tscr"));
+        {
+            QFile file(sparse);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(qint64(4) << 30));
+        }
+        // Made present for a load of this grid: more than the batch's least block.
+        const QString grid = dir.filePath(QStringLiteral("grid.tscr"));
+        QVERIFY(TestSupport::putFile(grid, gridFile(400000)));
+        const BatchMemory taken = measureBatch(sparse, grid);
+        QFile::remove(sparse);
+        if (taken.refusedPeak < 0 && taken.heldAfter < 0)
+            QSKIP("the system does not tell a process's memory");
+        QVERIFY2(taken.refusedPeak >= 0 && taken.refusedPeak < (16 << 20), qPrintable(QString::number(taken.refusedPeak)));
+        QVERIFY2(taken.heldAfter >= 0 && taken.heldAfter < (16 << 20), qPrintable(QString::number(taken.heldAfter)));
     }
 };
 

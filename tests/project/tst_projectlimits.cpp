@@ -6,8 +6,13 @@
 #include "testsupport/testsupport.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
 
 #include <malloc.h>
 #include <sys/wait.h>
@@ -15,7 +20,7 @@
 
 namespace {
 
-enum LimitDimension { Elements, Size, OneText, AllTexts };
+enum LimitDimension { Elements, Size, OneText, AllTexts, Memory };
 
 // A small project of cells and point hotspots, one of them with a long link.
 BcObjectProjectSPtr limitsProject()
@@ -37,6 +42,7 @@ void setLimit(BcOutsideKind::Limits &limits, LimitDimension dimension, qint64 va
     case Size: limits.size = value; break;
     case OneText: limits.text = value; break;
     case AllTexts: limits.totalText = value; break;
+    case Memory: limits.memory = value; break;
     }
 }
 
@@ -56,34 +62,108 @@ qint64 statusBytes(const QByteArray &key)
 // The resident memory that loading the file adds at its peak, measured in a child process
 // whose freed memory is handed back first and whose peak is set to where it starts; -1
 // when the file does not load or the system cannot tell.
+qint64 measureLoad(const QString &file)
+{
+    malloc_trim(0);
+    QFile peak(QStringLiteral("/proc/self/clear_refs"));
+    if (!peak.open(QIODevice::WriteOnly) || peak.write("5") != 1 || !peak.flush())
+        return -1;
+    const qint64 before = statusBytes("VmRSS");
+    BcObjectProject project;
+    if (project.load(file, BcProgressSPtr(), QString()) != 0 || before <= 0)
+        return -1;
+    return statusBytes("VmHWM") - before;
+}
+
+// Measures loads, each in a process of its own forked from one that was itself forked
+// before any test loaded anything: a process forked from the tests' own would start from
+// a heap that earlier loads left scattered, and its peak would say as much about them as
+// about the file (by some megabytes either way).
+class LoadMeasurer
+{
+public:
+    void start()
+    {
+        if (::pipe(m_requests) != 0 || ::pipe(m_replies) != 0)
+            return;
+        m_server = ::fork();
+        if (m_server == 0) {
+            ::close(m_requests[1]);
+            ::close(m_replies[0]);
+            serve();
+            ::_exit(0);
+        }
+        ::close(m_requests[0]);
+        ::close(m_replies[1]);
+    }
+    void stop()
+    {
+        if (m_server <= 0)
+            return;
+        ::close(m_requests[1]);
+        ::close(m_replies[0]);
+        int status = 0;
+        ::waitpid(m_server, &status, 0);
+        m_server = -1;
+    }
+    qint64 peakOfLoad(const QString &file)
+    {
+        if (m_server <= 0)
+            return -1;
+        const QByteArray path = QFile::encodeName(file);
+        const qint64 length = path.size();
+        qint64 taken = -1;
+        if (::write(m_requests[1], &length, sizeof length) != ssize_t(sizeof length)
+            || ::write(m_requests[1], path.constData(), size_t(length)) != ssize_t(length)
+            || ::read(m_replies[0], &taken, sizeof taken) != ssize_t(sizeof taken))
+            return -1;
+        return taken;
+    }
+
+private:
+    void serve()
+    {
+        qint64 length = 0;
+        while (::read(m_requests[0], &length, sizeof length) == ssize_t(sizeof length)) {
+            QByteArray path(length, Qt::Uninitialized);
+            if (::read(m_requests[0], path.data(), size_t(length)) != ssize_t(length))
+                return;
+            int ends[2];
+            qint64 taken = -1;
+            if (::pipe(ends) == 0) {
+                const pid_t child = ::fork();
+                if (child == 0) {
+                    ::close(ends[0]);
+                    taken = measureLoad(QFile::decodeName(path));
+                    [[maybe_unused]] const ssize_t written = ::write(ends[1], &taken, sizeof taken);
+                    ::_exit(0);
+                }
+                ::close(ends[1]);
+                if (::read(ends[0], &taken, sizeof taken) != ssize_t(sizeof taken))
+                    taken = -1;
+                ::close(ends[0]);
+                int status = 0;
+                ::waitpid(child, &status, 0);
+            }
+            if (::write(m_replies[1], &taken, sizeof taken) != ssize_t(sizeof taken))
+                return;
+        }
+    }
+
+    pid_t m_server = -1;
+    int m_requests[2] = {-1, -1};
+    int m_replies[2] = {-1, -1};
+};
+
+LoadMeasurer &loadMeasurer()
+{
+    static LoadMeasurer measurer;
+    return measurer;
+}
+
 qint64 peakOfLoad(const QString &file)
 {
-    int ends[2];
-    if (::pipe(ends) != 0)
-        return -1;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(ends[0]);
-        malloc_trim(0);
-        QFile peak(QStringLiteral("/proc/self/clear_refs"));
-        qint64 taken = -1;
-        if (peak.open(QIODevice::WriteOnly) && peak.write("5") == 1 && peak.flush()) {
-            const qint64 before = statusBytes("VmRSS");
-            BcObjectProject project;
-            if (project.load(file, BcProgressSPtr(), QString()) == 0 && before > 0)
-                taken = statusBytes("VmHWM") - before;
-        }
-        [[maybe_unused]] const ssize_t written = ::write(ends[1], &taken, sizeof taken);
-        ::_exit(0);
-    }
-    ::close(ends[1]);
-    qint64 taken = -1;
-    if (::read(ends[0], &taken, sizeof taken) != ssize_t(sizeof taken))
-        taken = -1;
-    ::close(ends[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return taken;
+    return loadMeasurer().peakOfLoad(file);
 }
 
 } // namespace
@@ -92,7 +172,12 @@ class TestProjectLimits : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { ProjectTest::prepareApplication(); }
+    void initTestCase()
+    {
+        ProjectTest::prepareApplication();
+        loadMeasurer().start();
+    }
+    void cleanupTestCase() { loadMeasurer().stop(); }
     void cleanup() { BcXmlReader::setTestLimits(BcXmlReader::ProjectFile, nullptr); }
     void savedAtEachLimitLoadsBack_data();
     void savedAtEachLimitLoadsBack();
@@ -104,6 +189,10 @@ private slots:
     void memoryBoundsTheLoadOfEveryKind();
     void theBoundCoversWhatTheLoadTakes_data();
     void theBoundCoversWhatTheLoadTakes();
+    void mixesAreReckonedAsTheyTake_data();
+    void mixesAreReckonedAsTheyTake();
+    void whatOpensAtEachLimitSaves_data();
+    void whatOpensAtEachLimitSaves();
 };
 
 void TestProjectLimits::savedAtEachLimitLoadsBack_data()
@@ -190,10 +279,11 @@ void TestProjectLimits::savedAtEachLimitLoadsBack()
 
 namespace {
 
-// A project file of the body in its object element, written as another program might.
+// A project file of the body in its object element, written as another program might, its
+// root named as this program names it.
 QByteArray projectFile(const QByteArray &body)
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<turnscopeconfig version=\"4.0.1a\"><object>" + body
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<turnscopeconfig rev=\"20869\" version=\"4.0.1a\"><object>" + body
            + "</object></turnscopeconfig>\n";
 }
 
@@ -209,6 +299,145 @@ qint64 fileElements(const QByteArray &bytes)
 {
     BcXmlReader reader(BcXmlReader::ProjectFile, QStringLiteral("counted"));
     return reader.check(bytes, ProjectTest::gridItemStream()) ? reader.counts().elements : -1;
+}
+
+// Every kind of thing the project reader keeps, as the program writes it or as bare as a
+// file may have it: where its units stand below the project's element, one unit ("%1" is
+// its number), what the element they stand in holds besides ("%N" is the count of units)
+// and how many units make a load of some 20 MB.
+struct MemoryKind
+{
+    const char *name;
+    QByteArray path;
+    QByteArray unit;
+    QByteArray besides;
+    int count;
+};
+
+const MemoryKind memoryKinds[] = {
+    {"cells of the grid", "input/images",
+     "<image><orderid>%1,0,0,0</orderid><filename>images/shot_%1.jpg</filename></image>", "<columns>%N</columns>", 40000},
+    {"bare HTML5 outputs", "output", "<htmlcss/>", "", 6000},
+    {"bare QTVR outputs", "output", "<qtvr/>", "", 6000},
+    {"bare Flash outputs", "output", "<flash/>", "", 2500},
+    {"HTML5 outputs as saved", "output",
+     "<htmlcss><filename>out%1/object.xml</filename><html><filename>out%1/index.html</filename></html></htmlcss>", "",
+     4000},
+    {"entries of an output's values", "output/htmlcss/values", "<value id=\"k%1\">v</value>", "", 7000},
+    {"long values of an output", "output/htmlcss/values", "<value id=\"key%1\">" + QByteArray(1000, 'v') + "</value>", "",
+     2000},
+    {"level tiles", "output/htmlcss", "<leveltile><width>%1</width></leveltile>", "", 18000},
+    {"menu links", "output/htmlcss", "<menulink><text>Link %1</text><url>https://example.org/%1</url></menulink>", "",
+     11000},
+    {"assets", "output/htmlcss", "<assets>files/asset%1.png</assets>", "", 25000},
+    {"bare point hotspots", "hotspots", "<hotspot><type>point</type></hotspot>", "", 18000},
+    {"point hotspots", "hotspots",
+     "<hotspot><id>Point%1</id><title>Hotspot %1</title><linktype>url</linktype><url>https://example.org/%1</url>"
+     "<type>point</type><pointitem><xpos>10</xpos><ypos>20</ypos></pointitem></hotspot>",
+     "", 4000},
+    {"polygon hotspots", "hotspots",
+     "<hotspot><id>Poly%1</id><type>poly</type><polyitem><column>1</column><polygons>(0,0)(10,0)(5,8)(2,9)</polygons>"
+     "</polyitem></hotspot>",
+     "", 6000},
+    {"area hotspots", "hotspots", "<hotspot><type>area</type><id>a%1</id></hotspot>", "", 13000},
+    {"hotspots with custom values", "hotspots",
+     "<hotspot><customprops><custompropvalue><variablename>speed</variablename><propvalue>%1</propvalue>"
+     "</custompropvalue></customprops><id>P%1</id><type>point</type></hotspot>",
+     "", 5000},
+    {"bare mask polygons", "imageprocessing/masks", "<maskpoly/>", "", 40000},
+    {"mask polygons", "imageprocessing/masks",
+     "<maskpoly><id>m%1</id><column>1</column><polygon>(0,0)(10,0)(5,8)(2,9)</polygon></maskpoly>", "", 8500},
+    {"guides", "imageprocessing", "<guide><id>g%1</id><position>41.5</position><horizontal>0</horizontal></guide>", "",
+     8500},
+    {"individual transforms", "imageprocessing/transform",
+     "<individualtransform><column>%1</column><offx>3</offx><offy>-2</offy></individualtransform>", "", 8000},
+    {"dewobble transforms", "imageprocessing/transform",
+     "<dewobbletransform><row>%1</row><majoroffx>2</majoroffx></dewobbletransform>", "", 10000},
+    {"translations", "projectsettings/translationsnames", "<value id=\"l%1\">Language %1</value>", "", 7000},
+    {"state titles", "projectsettings", "<statestitles>View State %1</statestitles>", "", 24000},
+    {"custom properties", "",
+     "<customproperty><variablename>v%1</variablename><description>Speed</description><defaultvalue>1</defaultvalue>"
+     "</customproperty>",
+     "", 7500},
+    {"custom property values", "userdata/customprops",
+     "<custompropvalue><variablename>v%1</variablename><propvalue>3</propvalue></custompropvalue>", "", 10500},
+    {"texts", "userdata", "<note>" + QByteArray(200, 'n') + "</note>", "", 10000},
+    {"long texts", "userdata", "<note>" + QByteArray(2000, 'n') + "</note>", "", 1100},
+};
+constexpr int memoryKindCount = int(sizeof memoryKinds / sizeof memoryKinds[0]);
+
+// An element of a project file being put together: what it holds besides, its child
+// elements, its units.
+struct Place
+{
+    QByteArray tag;
+    QByteArray besides;
+    std::vector<Place> children;
+    QByteArray units;
+
+    Place &child(const QByteArray &name)
+    {
+        for (Place &place : children) {
+            if (place.tag == name)
+                return place;
+        }
+        children.push_back({name, {}, {}, {}});
+        return children.back();
+    }
+    QByteArray text() const
+    {
+        QByteArray inner = besides;
+        for (const Place &place : children)
+            inner += place.text();
+        inner += units;
+        return tag.isEmpty() ? inner : "<" + tag + ">" + inner + "</" + tag + ">";
+    }
+};
+
+// The file of so many units of each kind, every kind where it belongs.
+QByteArray mixFile(const std::vector<std::pair<int, int>> &counts)
+{
+    Place object;
+    for (const auto &[kind, count] : counts) {
+        const MemoryKind &k = memoryKinds[kind];
+        Place *place = &object;
+        Place *parent = &object;
+        for (const QByteArray &tag : k.path.split('/')) {
+            if (tag.isEmpty())
+                continue;
+            parent = place;
+            place = &place->child(tag);
+        }
+        parent->besides += QByteArray(k.besides).replace("%N", QByteArray::number(count));
+        QByteArray units;
+        units.reserve(qsizetype(count) * (k.unit.size() + 8));
+        for (int i = 0; i < count; ++i)
+            units += QByteArray(k.unit).replace("%1", QByteArray::number(i));
+        place->units += units;
+    }
+    return projectFile(object.text());
+}
+
+// Whether the reader's reckoning of the file's load lies between what the load took at
+// its peak and 1.3 times that: a bound just below the peak refuses the file, one of 1.3
+// times it opens it. Says why not in why.
+bool reckonedAsTaken(const QString &file, qint64 taken, QString *why)
+{
+    BcOutsideKind::Limits limits = BcXmlReader::limits(BcXmlReader::ProjectFile);
+    limits.memory = taken - 1;
+    BcXmlReader::setTestLimits(BcXmlReader::ProjectFile, &limits);
+    BcObjectProject project;
+    if (project.load(file, BcProgressSPtr(), QString()) != -2) {
+        *why = QStringLiteral("loaded within %1 bytes, having taken %2").arg(taken - 1).arg(taken);
+        return false;
+    }
+    limits.memory = taken + taken * 3 / 10;
+    BcXmlReader::setTestLimits(BcXmlReader::ProjectFile, &limits);
+    if (project.load(file, BcProgressSPtr(), QString()) != 0) {
+        *why = QStringLiteral("refused within %1 bytes, having taken %2").arg(limits.memory).arg(taken);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -328,8 +557,9 @@ void TestProjectLimits::memoryBoundsTheLoadOfEveryKind_data()
 
 // Found as 1.9 million bare outputs, or entries of an output's values, that took over
 // 5 GB to open within every count. The load is bounded by the memory it will take, here
-// lowered to 8 MiB: whatever fills it, a file beyond is refused before its tree is built,
-// with the file and the reason, and a twentieth of it opens.
+// lowered to 12 MiB (of which any load is reckoned to take 4): whatever fills it, a file
+// beyond is refused before its tree is built, with the file and the reason, and a
+// twentieth of it opens.
 void TestProjectLimits::memoryBoundsTheLoadOfEveryKind()
 {
     QFETCH(QByteArray, unit);
@@ -338,7 +568,7 @@ void TestProjectLimits::memoryBoundsTheLoadOfEveryKind()
     QTemporaryDir dir;
     ProjectTest::RecordingSink sink;
     BcOutsideKind::Limits limits = BcXmlReader::limits(BcXmlReader::ProjectFile);
-    limits.memory = 8 * 1024 * 1024;
+    limits.memory = 12 * 1024 * 1024;
     BcXmlReader::setTestLimits(BcXmlReader::ProjectFile, &limits);
     const QString large = dir.filePath(QStringLiteral("large.tscr"));
     const QString small = dir.filePath(QStringLiteral("small.tscr"));
@@ -357,41 +587,137 @@ void TestProjectLimits::memoryBoundsTheLoadOfEveryKind()
 
 void TestProjectLimits::theBoundCoversWhatTheLoadTakes_data()
 {
-    memoryBoundsTheLoadOfEveryKind_data();
-    QTest::newRow("long texts") << QByteArray("<note>") + QByteArray(2000, 'n') + "</note>" << QByteArray("<userdata>")
-                                << QByteArray("</userdata>");
-    QTest::newRow("long values of an output")
-        << QByteArray("<value id=\"key\">") + QByteArray(1000, 'v') + "</value>" << QByteArray("<output><htmlcss><values>")
-        << QByteArray("</values></htmlcss></output>");
+    QTest::addColumn<int>("kind");
+    for (int kind = 0; kind < memoryKindCount; ++kind)
+        QTest::newRow(memoryKinds[kind].name) << kind;
 }
 
-// The bound is only as good as the estimate under it: of every kind, what a load really
-// takes at its peak (the file's bytes, its tree and what the project makes of it) is
-// within the estimate, so a limit just below what was taken refuses the file; and the
-// estimate is not so far above it that a file of a third of the limit's worth is refused.
+// The bound is only as good as the estimate under it. Found as 1.9 million bare mask
+// polygons, 633,333 area hotspots and a mix of twenty kinds, all of which had opened,
+// refused: the estimate charged some kinds four times what they take. Of every kind the
+// reader keeps, what a load really takes at its peak (the file's bytes, its tree and what
+// the project makes of it) is within the estimate, and the estimate is at most 1.3 times
+// it.
 void TestProjectLimits::theBoundCoversWhatTheLoadTakes()
 {
-    QFETCH(QByteArray, unit);
-    QFETCH(QByteArray, before);
-    QFETCH(QByteArray, after);
+    QFETCH(int, kind);
     QTemporaryDir dir;
     ProjectTest::RecordingSink sink;
     const QString file = dir.filePath(QStringLiteral("measured.tscr"));
-    QVERIFY(TestSupport::putFile(file, projectFile(before + repeated(unit, 40000) + after)));
+    QVERIFY(TestSupport::putFile(file, mixFile({{kind, memoryKinds[kind].count}})));
     const qint64 taken = peakOfLoad(file);
     if (taken < 0)
         QSKIP("the system does not tell a process's peak memory");
     QVERIFY(taken > 0);
+    QString why;
+    QVERIFY2(reckonedAsTaken(file, taken, &why), qPrintable(why));
+}
 
+void TestProjectLimits::mixesAreReckonedAsTheyTake_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed = 1; seed <= 6; ++seed)
+        QTest::newRow(qPrintable(QStringLiteral("mix %1").arg(seed))) << seed;
+}
+
+// However the kinds are mixed, the sum the reader reckons lies between the load's peak and
+// 1.3 times it: generated mixes of some of the kinds, in amounts that take about what one
+// kind of the table takes, each opened under a bound just above what it takes and refused
+// under one just below.
+void TestProjectLimits::mixesAreReckonedAsTheyTake()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    std::vector<int> kinds(memoryKindCount);
+    std::iota(kinds.begin(), kinds.end(), 0);
+    std::shuffle(kinds.begin(), kinds.end(), random);
+    kinds.resize(size_t(3 + random.bounded(memoryKindCount - 3)));
+    std::vector<double> weights;
+    for (size_t i = 0; i < kinds.size(); ++i)
+        weights.push_back(0.1 + random.generateDouble());
+    const double sum = std::accumulate(weights.begin(), weights.end(), 0.0);
+    std::vector<std::pair<int, int>> counts;
+    QStringList named;
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        const int count = std::max(1, int(memoryKinds[kinds[i]].count * weights[i] / sum));
+        counts.push_back({kinds[i], count});
+        named << QStringLiteral("%1 %2").arg(count).arg(QLatin1String(memoryKinds[kinds[i]].name));
+    }
+    QTemporaryDir dir;
+    ProjectTest::RecordingSink sink;
+    const QString file = dir.filePath(QStringLiteral("mix.tscr"));
+    QVERIFY(TestSupport::putFile(file, mixFile(counts)));
+    const qint64 taken = peakOfLoad(file);
+    if (taken < 0)
+        QSKIP("the system does not tell a process's peak memory");
+    QString why;
+    QVERIFY2(reckonedAsTaken(file, taken, &why), qPrintable(named.join(QStringLiteral(", ")) + QStringLiteral(": ") + why));
+}
+
+void TestProjectLimits::whatOpensAtEachLimitSaves_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("dimension");
+    QTest::addColumn<qint64>("limit");
+    for (int kind = 0; kind < memoryKindCount; ++kind) {
+        // Whether the units have text of their own, which the root's attributes have too.
+        qint64 texts[2] = {0, 0};
+        for (int count : {1, 2}) {
+            BcXmlReader reader(BcXmlReader::ProjectFile, QStringLiteral("counted"));
+            QVERIFY(reader.check(mixFile({{kind, count}}), ProjectTest::gridItemStream()));
+            texts[count - 1] = reader.counts().totalText;
+        }
+        const QByteArray name = memoryKinds[kind].name;
+        QTest::newRow(name + ", elements") << kind << int(Elements) << qint64(600);
+        QTest::newRow(name + ", the file's size") << kind << int(Size) << qint64(16 * 1024);
+        if (texts[1] > texts[0])
+            QTest::newRow(name + ", all texts") << kind << int(AllTexts) << qint64(4 * 1024);
+        // Half a megabyte above what an empty project is reckoned at.
+        QTest::newRow(name + ", memory") << kind << int(Memory) << qint64(4608 * 1024);
+    }
+}
+
+// Found as 704,550 bare HTML5 outputs that opened at up to 1.99 GB and could not be saved:
+// their indentation alone took the written text past the memory bound, and the save
+// tried without indentation only for the size. With a limit lowered, the last file of
+// each kind that opens (found by halving) saves, and what it saved opens.
+void TestProjectLimits::whatOpensAtEachLimitSaves()
+{
+    QFETCH(int, kind);
+    QFETCH(int, dimension);
+    QFETCH(qint64, limit);
+    QTemporaryDir dir;
+    ProjectTest::RecordingSink sink;
     BcOutsideKind::Limits limits = BcXmlReader::limits(BcXmlReader::ProjectFile);
-    limits.memory = taken - 1;
+    setLimit(limits, LimitDimension(dimension), limit);
     BcXmlReader::setTestLimits(BcXmlReader::ProjectFile, &limits);
+    const QString file = dir.filePath(QStringLiteral("edge.tscr"));
+    const auto opens = [&](int count) {
+        if (!TestSupport::putFile(file, mixFile({{kind, count}})))
+            return false;
+        BcObjectProject project;
+        return project.load(file, BcProgressSPtr(), QString()) == 0;
+    };
+    int opened = 0;
+    int refused = 1;
+    while (refused < (1 << 20) && opens(refused)) {
+        opened = refused;
+        refused *= 2;
+    }
+    QVERIFY(refused < (1 << 20));
+    while (refused - opened > 1) {
+        const int count = opened + (refused - opened) / 2;
+        (opens(count) ? opened : refused) = count;
+    }
+    QVERIFY(opened > 0);
+    QVERIFY(opens(opened));
     BcObjectProject project;
-    QVERIFY2(project.load(file, BcProgressSPtr(), QString()) == -2,
-             qPrintable(QStringLiteral("loaded within %1 bytes, having taken %2").arg(taken - 1).arg(taken)));
-    limits.memory = 3 * taken;
-    BcXmlReader::setTestLimits(BcXmlReader::ProjectFile, &limits);
     QCOMPARE(project.load(file, BcProgressSPtr(), QString()), 0);
+    const QString saved = dir.filePath(QStringLiteral("saved.tscr"));
+    QVERIFY2(project.save(saved) == 0, qPrintable(QStringLiteral("%1 units: ").arg(opened) + sink.messages.join('\n')));
+    BcObjectProject again;
+    QCOMPARE(again.load(saved, BcProgressSPtr(), QString()), 0);
+    QCOMPARE(again.elements.size(), project.elements.size());
 }
 
 TURNSCOPE_TEST(TestProjectLimits);
