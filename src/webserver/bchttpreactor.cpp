@@ -383,7 +383,7 @@ bool BcHttpReactor::serveKnown(Connection &connection, qsizetype headerEnd, cons
         m_fileCache.forgetKnown(plain.target);
         return false;
     }
-    if (known->listed && !BcHttpServer::mayServeFile(*m_shared, known->base, known->rest))
+    if (known->listed && !BcHttpServer::mayServeFile(*m_shared, *known->held, known->rest))
         return false;
     struct stat opened {};
     BcBeneathFolder::Status status = BcBeneathFolder::Done;

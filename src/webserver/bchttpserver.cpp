@@ -188,14 +188,14 @@ bool BcHttpServer::mayServe(const QString &path, const QStringList &openedFiles,
     return serving(path, openedFiles, realPath) != Serving::Refused;
 }
 
-bool BcHttpServer::mayServeFile(BcHttpServerShared &shared, const QString &base, const QString &relative)
+bool BcHttpServer::mayServeFile(BcHttpServerShared &shared, const BcHttpHeld &held, const QString &relative)
 {
     {
         QMutexLocker lock(&shared.listMutex);
-        if (!shared.m_listedOnly.contains(base))
+        if (!shared.m_listedOnly.contains(held.path()))
             return true;
     }
-    return shared.outputRecords.lists(base, relative);
+    return shared.outputRecords.lists(held.folder(), held.path(), relative);
 }
 
 bool BcHttpServer::addOpenedFile(const QString &file)

@@ -198,13 +198,14 @@ public:
     // realPath, when given, gets the real path that was judged.
     static bool mayServe(const QString &path, const QStringList &openedFiles, QString *realPath = nullptr);
 
-    // Whether a file or folder requested below a registered folder (base, the real path the
-    // table holds; relative, as requested) may be served or listed. A folder registered
-    // as an opened project's folder or one below it is served whole; an output folder that
-    // only its export's record vouches for is served for what the records in it list (the
+    // Whether a file or folder requested below a registered folder (held, what the prefix
+    // holds; relative, as requested) may be served or listed. A folder registered as an
+    // opened project's folder or one below it is served whole; an output folder that only
+    // its export's record vouches for is served for what the records in it list (the
     // page, configuration, player, skin, tiles, media and copies an export wrote), and
-    // nothing else in it: not the user's own files that share the folder.
-    static bool mayServeFile(BcHttpServerShared &shared, const QString &base, const QString &relative);
+    // nothing else in it: not the user's own files that share the folder. The records are
+    // read beneath the held folder, the one the file is then opened beneath.
+    static bool mayServeFile(BcHttpServerShared &shared, const BcHttpHeld &held, const QString &relative);
 
     // Stops serving prefix when it still serves held (a serving loop or thread found that
     // its path leads elsewhere); false when it was stopped or registered again meanwhile.
