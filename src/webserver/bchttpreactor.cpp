@@ -789,8 +789,13 @@ void BcHttpReactor::run()
         }
         dispatch();
         const qint64 time = now();
-        if (time - m_lastSweep >= sweepIntervalMs)
-            sweep(time);
+        if (time - m_lastSweep >= sweepIntervalMs) {
+            try {
+                sweep(time);
+            } catch (const std::exception &) {
+                // Short of memory to list what expired: the next sweep does.
+            }
+        }
     }
     // Threads notice the stop within a quarter of a second; each is waited for before
     // its connection closes. Each end wakes the loop.
