@@ -2,6 +2,7 @@
 
 #include "webserver/bchttprouter.h"
 #include "webserver/bchttpserver.h"
+#include "webserver/bchttpworkers.h"
 #include "webserver/bcwebcientthread.h"
 #include "webserver/bcwebserverlog.h"
 
@@ -14,6 +15,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/epoll.h>
@@ -92,11 +94,16 @@ bool reservePlace(std::atomic<int> &count, int cap)
 } // namespace bchttpreactor
 
 BcHttpReactor::BcHttpReactor(std::shared_ptr<BcHttpServerShared> shared, int listenFd,
-                             const std::vector<BcHttpReactor *> *loops)
+                             const std::vector<BcHttpReactor *> *loops, BcHttpWorkers *workers)
     : m_shared(std::move(shared))
     , m_listenFd(listenFd)
     , m_loops(loops)
+    , m_workers(workers)
+    , m_unavailable(BcHttpRouter::unavailableAnswer())
 {
+    // A connection thread reports its end however short of memory the process is.
+    m_done.reserve(size_t(std::max(1, m_shared->maxConnections)));
+    m_reaping.reserve(m_done.capacity());
     m_fileLimit = bchttpreactor::openConnectionLimit(m_shared->maxConnections);
     sockaddr_storage address{};
     socklen_t length = sizeof address;
@@ -269,35 +276,48 @@ void BcHttpReactor::acceptSome()
             }
             return;
         }
-        Connection connection;
-        connection.fd = fd;
-        connection.serial = m_nextSerial++;
-        connection.peer = bchttpreactor::addressOf(address);
-        connection.peerText = connection.peer.toString();
-        sockaddr_storage own{};
-        socklen_t ownLength = sizeof own;
-        if (getsockname(fd, reinterpret_cast<sockaddr *>(&own), &ownLength) == 0)
-            connection.localAddress = bchttpreactor::addressOf(own);
-        connection.local = m_shared->loopbackIsLocal && connection.peer.isLoopback();
-        connection.since = now();
-        if (!makeRoom(connection.local)) {
-            ::close(fd);
-            continue;
+        try {
+            admit(fd, address);
+        } catch (const std::exception &) {
+            // Short of memory for it: it is let go, and the loop serves the others.
+            if (m_connections.count(fd))
+                drop(fd);
+            else
+                ::close(fd);
         }
-        // Headers and small answers go out in one write each; nothing waits for the
-        // client's delayed acknowledgement.
-        const int one = 1;
-        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        ++m_shared->openConnections;
-        if (!connection.local)
-            ++m_shared->foreignConnections;
-        Connection &stored = m_connections.insert_or_assign(fd, std::move(connection)).first->second;
-        if (m_shared->useSsl) {
-            // Encrypted requests can only be read after the handshake: a thread does both.
-            queue(stored);
-        } else {
-            setInterest(stored, bchttpreactor::readEvents);
-        }
+    }
+}
+
+void BcHttpReactor::admit(int fd, const sockaddr_storage &address)
+{
+    Connection connection;
+    connection.fd = fd;
+    connection.serial = m_nextSerial++;
+    connection.peer = bchttpreactor::addressOf(address);
+    connection.peerText = connection.peer.toString();
+    sockaddr_storage own{};
+    socklen_t ownLength = sizeof own;
+    if (getsockname(fd, reinterpret_cast<sockaddr *>(&own), &ownLength) == 0)
+        connection.localAddress = bchttpreactor::addressOf(own);
+    connection.local = m_shared->loopbackIsLocal && connection.peer.isLoopback();
+    connection.since = now();
+    if (!makeRoom(connection.local)) {
+        ::close(fd);
+        return;
+    }
+    // Headers and small answers go out in one write each; nothing waits for the
+    // client's delayed acknowledgement.
+    const int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    Connection &stored = m_connections.insert_or_assign(fd, std::move(connection)).first->second;
+    ++m_shared->openConnections;
+    if (!stored.local)
+        ++m_shared->foreignConnections;
+    if (m_shared->useSsl) {
+        // Encrypted requests can only be read after the handshake: a thread does both.
+        queue(stored);
+    } else {
+        setInterest(stored, bchttpreactor::readEvents);
     }
 }
 
@@ -383,7 +403,7 @@ bool BcHttpReactor::serveKnown(Connection &connection, qsizetype headerEnd, cons
         m_fileCache.forgetKnown(plain.target);
         return false;
     }
-    if (known->listed && !BcHttpServer::mayServeFile(*m_shared, known->base, known->rest))
+    if (known->listed && !BcHttpServer::mayServeFile(*m_shared, *known->held, known->rest))
         return false;
     struct stat opened {};
     BcBeneathFolder::Status status = BcBeneathFolder::Done;
@@ -550,14 +570,14 @@ void BcHttpReactor::refuse(Connection &connection)
 
 void BcHttpReactor::queue(Connection &connection)
 {
-    connection.state = State::Queued;
     m_ready.push_back(connection.fd);
+    connection.state = State::Queued;
     ++m_shared->waitingRequests;
 }
 
 bool BcHttpReactor::reserveThread(bool local)
 {
-    const int threadCap = std::max(1, m_shared->maxConnections);
+    const int threadCap = std::clamp(m_shared->maxConnections, 1, m_workers->maxThreads());
     if (!bchttpreactor::reservePlace(m_shared->busyThreads, threadCap))
         return false;
     const int foreignThreads = std::max(1, threadCap / std::max(1, m_shared->foreignShare));
@@ -589,39 +609,50 @@ void BcHttpReactor::dispatch()
         it = m_ready.erase(it);
         --m_shared->waitingRequests;
         connection.state = State::Busy;
-        auto *thread = new BcWebCientThread(m_shared, this, duplicate, connection.peer, std::move(connection.buffer));
+        startThread(connection, duplicate);
+    }
+}
+
+void BcHttpReactor::startThread(Connection &connection, int duplicate)
+{
+    BcWebCientThread *thread = nullptr;
+    try {
+        thread = new BcWebCientThread(m_shared, this, duplicate, connection.peer, std::move(connection.buffer));
         connection.buffer = QByteArray();
         m_threads.emplace(thread, connection.fd);
         {
             QMutexLocker lock(&m_shared->listMutex);
             m_shared->connections.append(thread);
         }
-        thread->start();
-        // A thread that could not start (the process may map no further stack) is neither
-        // running nor finished; it would hold its place and its connection for good.
-        if (!thread->isRunning() && !thread->isFinished())
-            unserved(thread, duplicate);
+        if (m_workers->start([thread] { thread->run(); }))
+            return;
+    } catch (const std::exception &) {
+        // Short of memory to hand it over: answered as if no thread could take it.
     }
+    unserved(thread, connection.fd, duplicate);
 }
 
-void BcHttpReactor::unserved(BcWebCientThread *thread, int duplicate)
+void BcHttpReactor::unserved(BcWebCientThread *thread, int fd, int duplicate)
 {
     {
         QMutexLocker lock(&m_shared->listMutex);
         m_shared->connections.removeOne(thread);
     }
-    const int fd = m_threads.at(thread);
     m_threads.erase(thread);
     delete thread;
     ::close(duplicate);
-    Connection &connection = m_connections.at(fd);
+    const bool local = m_connections.at(fd).local;
     --m_shared->busyThreads;
-    if (!connection.local)
+    if (!local)
         --m_shared->busyForeignThreads;
-    if (m_shared->logWanted)
-        m_shared->requestLog.append(connection.peerText + QStringLiteral(" - no thread could be started: answered 503"));
-    const QByteArray answer = BcHttpRouter::unavailableAnswer();
-    [[maybe_unused]] const ssize_t sent = ::send(fd, answer.constData(), size_t(answer.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+    try {
+        if (m_shared->logWanted)
+            m_shared->requestLog.append(m_connections.at(fd).peerText
+                                        + QStringLiteral(" - no thread could be started: answered 503"));
+    } catch (const std::exception &) {
+    }
+    [[maybe_unused]] const ssize_t sent
+        = ::send(fd, m_unavailable.constData(), size_t(m_unavailable.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
     drop(fd);
 }
 
@@ -633,13 +664,15 @@ qint64 BcHttpReactor::rememberedBytes()
 
 void BcHttpReactor::reap()
 {
-    std::vector<BcWebCientThread *> done;
+    std::vector<BcWebCientThread *> &done = m_reaping;
     {
+        // Copied into room kept for it, so the list of ended threads keeps its own.
         QMutexLocker lock(&m_doneMutex);
-        done.swap(m_done);
+        done.assign(m_done.cbegin(), m_done.cend());
+        m_done.clear();
     }
     for (BcWebCientThread *thread : done) {
-        thread->wait();
+        // It reported its end as the last thing it did: it may go.
         {
             QMutexLocker lock(&m_shared->listMutex);
             m_shared->connections.removeOne(thread);
@@ -659,7 +692,7 @@ void BcHttpReactor::reap()
             continue;
         }
         connection.buffer = std::move(leftover);
-        awaitNextRequest(connection);
+        guarded(fd, [&] { awaitNextRequest(connection); });
     }
     // A thread's place is free: requests that wait on other loops may take it.
     if (!done.empty() && m_shared->waitingRequests > 0) {
@@ -689,6 +722,19 @@ void BcHttpReactor::sweep(qint64 time)
     }
     for (int fd : expired)
         drop(fd);
+}
+
+void BcHttpReactor::guarded(int fd, const std::function<void()> &work)
+{
+    try {
+        work();
+    } catch (const std::exception &) {
+        // Short of memory for this connection's request: it ends, with the answer begun
+        // cut off or none, and the loop goes on serving the others.
+        const auto it = m_connections.find(fd);
+        if (it != m_connections.end() && it->second.state != State::Busy)
+            drop(fd);
+    }
 }
 
 void BcHttpReactor::run()
@@ -722,10 +768,13 @@ void BcHttpReactor::run()
                 if (it == m_connections.end())
                     continue;
                 Connection &connection = it->second;
-                if (connection.state == State::Writing)
-                    write(connection);
-                else if (connection.state == State::Fresh || connection.state == State::Idle || connection.state == State::Reading)
-                    readFrom(connection);
+                guarded(fd, [&] {
+                    if (connection.state == State::Writing)
+                        write(connection);
+                    else if (connection.state == State::Fresh || connection.state == State::Idle
+                             || connection.state == State::Reading)
+                        readFrom(connection);
+                });
             }
         }
         reap();
@@ -735,20 +784,28 @@ void BcHttpReactor::run()
             for (const auto &[fd, serial] : again) {
                 const auto it = m_connections.find(fd);
                 if (it != m_connections.end() && it->second.serial == serial && it->second.state == State::Reading)
-                    examine(it->second);
+                    guarded(fd, [&] { examine(it->second); });
             }
         }
         dispatch();
         const qint64 time = now();
-        if (time - m_lastSweep >= sweepIntervalMs)
-            sweep(time);
+        if (time - m_lastSweep >= sweepIntervalMs) {
+            try {
+                sweep(time);
+            } catch (const std::exception &) {
+                // Short of memory to list what expired: the next sweep does.
+            }
+        }
     }
     // Threads notice the stop within a quarter of a second; each is waited for before
-    // its connection closes.
+    // its connection closes. Each end wakes the loop.
     while (!m_threads.empty()) {
         lock.unlock();
-        for (const auto &[thread, fd] : m_threads)
-            thread->wait(100);
+        pollfd woken{m_wakeFd, POLLIN, 0};
+        if (::poll(&woken, 1, 100) > 0) {
+            quint64 value = 0;
+            [[maybe_unused]] const ssize_t got = ::read(m_wakeFd, &value, sizeof value);
+        }
         lock.relock();
         reap();
     }

@@ -4,8 +4,10 @@
 // answers files and refusals itself with writes that never block: a kept-alive connection
 // stays on its loop between requests, and a slow reader only waits for its own socket.
 // A request that may block or needs a socket of its own goes to a connection thread
-// (BcWebCientThread), at most the server's maxConnections at once over all loops; the
-// thread gives the connection back when it has no next request. The open-connection
+// (BcWebCientThread, on the server's pool of threads), at most the server's maxConnections
+// at once over all loops; the others wait for one, and one that no thread can be made for
+// is answered 503. The thread gives the connection back when it has no next request. A
+// request the process is short of memory for ends its own connection, not the loop. The open-connection
 // limit holds over all loops: the loop that needs room closes the oldest idle kept-alive
 // connection of any loop first, then the slowest header.
 #pragma once
@@ -20,12 +22,15 @@
 #include <QThread>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 struct BcHttpServerShared;
+class BcHttpWorkers;
 class BcWebCientThread;
+struct sockaddr_storage;
 
 class BcHttpReactor : public QThread
 {
@@ -34,7 +39,9 @@ class BcHttpReactor : public QThread
 public:
     // listenFd stays the server's; the loop only accepts on it. loops lists every loop of
     // the server (this one too) and is complete before any loop starts.
-    BcHttpReactor(std::shared_ptr<BcHttpServerShared> shared, int listenFd, const std::vector<BcHttpReactor *> *loops);
+    // workers: the server's pool, which outlives the loop.
+    BcHttpReactor(std::shared_ptr<BcHttpServerShared> shared, int listenFd, const std::vector<BcHttpReactor *> *loops,
+                  BcHttpWorkers *workers);
     // Ends every connection and waits for the threads that serve them.
     ~BcHttpReactor() override;
 
@@ -87,6 +94,10 @@ private:
     };
 
     void acceptSome();
+    // Enters a connection just accepted.
+    void admit(int fd, const sockaddr_storage &address);
+    // Does work for the connection fd; what it throws ends that connection only.
+    void guarded(int fd, const std::function<void()> &work);
     bool makeRoom(bool local);
     bool evictOldest(bool foreignOnly, bool idleOnly);
     void findOldest(bool foreignOnly, bool idleOnly, Candidate *oldest);
@@ -106,9 +117,11 @@ private:
     void refuse(Connection &connection);
     void queue(Connection &connection);
     void dispatch();
-    // Gives back the place of a thread that did not start: its connection is answered 503
-    // and closed.
-    void unserved(BcWebCientThread *thread, int duplicate);
+    // Hands the connection, on its own duplicate descriptor, to a thread of the pool.
+    void startThread(Connection &connection, int duplicate);
+    // Gives back the place of a connection no thread could take (thread, when made, is
+    // deleted): it is answered 503 and closed.
+    void unserved(BcWebCientThread *thread, int fd, int duplicate);
     bool reserveThread(bool local);
     void reap();
     void sweep(qint64 now);
@@ -121,6 +134,9 @@ private:
     std::shared_ptr<BcHttpServerShared> m_shared;
     const int m_listenFd;
     const std::vector<BcHttpReactor *> *m_loops;
+    BcHttpWorkers *const m_workers;
+    // The answer of a connection no thread can take, made while there is room.
+    const QByteArray m_unavailable;
     // The port requests must name in their Host.
     quint16 m_listenPort = 0;
     int m_epollFd = -1;
@@ -142,4 +158,5 @@ private:
 
     QMutex m_doneMutex;
     std::vector<BcWebCientThread *> m_done;
+    std::vector<BcWebCientThread *> m_reaping;
 };

@@ -461,7 +461,7 @@ BcHttpRouter::Step BcHttpRouter::serveFolderFile(const BcHttpRequest &request, b
     answer->unpaced = base == QLatin1String(":/doc");
     if (base.startsWith(QLatin1String(":/")))
         return serveBuiltInFile(request, onLoop, answer, prefix, rest, base);
-    if (!base.isEmpty() && !BcHttpServer::mayServeFile(m_shared, base, rest))
+    if (!base.isEmpty() && (!held || !BcHttpServer::mayServeFile(m_shared, *held, rest)))
         return fileNotFound(request, answer, rest);
     const QString cleanRest = QDir::cleanPath(rest);
     const bool wholeFolder = cleanRest.isEmpty() || cleanRest == QLatin1String(".") || cleanRest == QLatin1String("/");
@@ -477,7 +477,7 @@ BcHttpRouter::Step BcHttpRouter::serveFolderFile(const BcHttpRequest &request, b
     if (!folder.isOpen() || (wholeFolder && isOwnFile(folder.descriptor())))
         return fileNotFound(request, answer, rest);
     if (wholeFolder)
-        return onLoop ? Step::Thread : serveFolder(request, answer, prefix, rest, folder, base);
+        return onLoop ? Step::Thread : serveFolder(request, answer, prefix, rest, folder, held);
     BcBeneathFolder::Status status = BcBeneathFolder::Done;
     if (onLoop && m_fileCache) {
         // A file this loop served before, while it is the very same one: its descriptor
@@ -510,7 +510,7 @@ BcHttpRouter::Step BcHttpRouter::serveFolderFile(const BcHttpRequest &request, b
             return Step::Thread;
         const BcBeneathFolder below = folder.folder(rest);
         if (below.isOpen() && !isOwnFile(below.descriptor()))
-            return serveFolder(request, answer, prefix, rest, below, base);
+            return serveFolder(request, answer, prefix, rest, below, held);
         return fileNotFound(request, answer, rest);
     }
     case BcBeneathFolder::BadName:
@@ -558,7 +558,7 @@ BcHttpRouter::Step BcHttpRouter::serveBuiltInFile(const BcHttpRequest &request, 
     if (!answer->file->open(QIODevice::ReadOnly)) {
         answer->file.reset();
         if (QFileInfo(file).isDir())
-            return onLoop ? Step::Thread : serveFolder(request, answer, prefix, rest, BcBeneathFolder(), QString(), file);
+            return onLoop ? Step::Thread : serveFolder(request, answer, prefix, rest, BcBeneathFolder(), nullptr, file);
         return fileNotFound(request, answer, rest);
     }
     return serveOpenFile(request, onLoop, answer, prefix, rest, describe(*answer->file));
@@ -588,7 +588,7 @@ BcHttpFileCache::Entry BcHttpRouter::describe(QFile &device) const
 }
 
 BcHttpRouter::Step BcHttpRouter::serveFolder(const BcHttpRequest &request, BcHttpAnswer *answer, const QString &prefix,
-                                             const QString &rest, const BcBeneathFolder &folder, const QString &base,
+                                             const QString &rest, const BcBeneathFolder &folder, const BcHttpHeld *held,
                                              const QString &builtIn)
 {
     BcHttpResponse &response = answer->response;
@@ -613,10 +613,10 @@ BcHttpRouter::Step BcHttpRouter::serveFolder(const BcHttpRequest &request, BcHtt
         // An output folder shows only what its record lists; no folder shows the names its
         // user keeps apart or the program's own folders.
         const QString listed = BcHttpHeld::realPathOf(folder.descriptor());
-        options.shows = [this, &base, &rest, listed](const QString &name) {
-            return !BcOwnFolders::isKeptApart(name)
+        options.shows = [this, held, &rest, listed](const QString &name) {
+            return held && !BcOwnFolders::isKeptApart(name)
                 && m_shared.ownFolders.holding(listed + QLatin1Char('/') + name).isEmpty()
-                && BcHttpServer::mayServeFile(m_shared, base, QDir(rest).filePath(name));
+                && BcHttpServer::mayServeFile(m_shared, *held, QDir(rest).filePath(name));
         };
     }
     {

@@ -16,6 +16,7 @@
 #include <memory>
 
 class BcBeneathFolder;
+class BcHttpHeld;
 struct BcHttpServerShared;
 
 // A file descriptor that closes with its owner.
@@ -138,11 +139,11 @@ private:
                          const QString &rest, const QString &base, const BcHttpHeld *held);
     Step serveBuiltInFile(const BcHttpRequest &request, bool onLoop, BcHttpAnswer *answer, const QString &prefix,
                           const QString &rest, const QString &base);
-    // The listing of a served folder, opened beneath its registered folder base, showing
-    // only what the serving rule lets through; or of a folder of the program's own pages
-    // (builtIn), with its index page.
+    // The listing of a served folder, opened beneath the folder held, showing only what the
+    // serving rule lets through; or of a folder of the program's own pages (builtIn), with
+    // its index page.
     Step serveFolder(const BcHttpRequest &request, BcHttpAnswer *answer, const QString &prefix, const QString &rest,
-                     const BcBeneathFolder &folder, const QString &base, const QString &builtIn = QString());
+                     const BcBeneathFolder &folder, const BcHttpHeld *held, const QString &builtIn = QString());
     // A page up to its kind's bound is sent with the live-reload script, read on a
     // connection thread when more than a little; every other file is streamed.
     // remembered: the entry is the one the loop's file cache keeps.

@@ -3,6 +3,7 @@
 #include "common/boundary/bcexportrecord.h"
 #include "common/bcplatformhelpers.h"
 #include "webserver/bchttpreactor.h"
+#include "webserver/bchttpworkers.h"
 #include "webserver/bcsslmaterial.h"
 #include "webserver/bcwebcientthread.h"
 #include "webserver/bcwebserverlog.h"
@@ -43,8 +44,9 @@ bool BcHttpServer::listen(const QHostAddress &address, quint16 port)
     pauseAccepting();
     m_shared->stopping = false;
     const int loops = m_shared->servingLoops > 0 ? m_shared->servingLoops : std::clamp(QThread::idealThreadCount(), 1, 8);
+    m_workers = std::make_unique<BcHttpWorkers>(m_shared->maxConnections);
     for (int i = 0; i < loops; ++i) {
-        m_loops.push_back(std::make_unique<BcHttpReactor>(m_shared, int(socketDescriptor()), &m_loopList));
+        m_loops.push_back(std::make_unique<BcHttpReactor>(m_shared, int(socketDescriptor()), &m_loopList, m_workers.get()));
         m_loopList.push_back(m_loops.back().get());
     }
     for (const auto &loop : m_loops)
@@ -69,6 +71,8 @@ void BcHttpServer::stopReactor()
         loop->wait();
     m_loopList.clear();
     m_loops.clear();
+    // Every connection thread's work has ended with its loop.
+    m_workers.reset();
 }
 
 namespace bchttpserver {
@@ -188,14 +192,14 @@ bool BcHttpServer::mayServe(const QString &path, const QStringList &openedFiles,
     return serving(path, openedFiles, realPath) != Serving::Refused;
 }
 
-bool BcHttpServer::mayServeFile(BcHttpServerShared &shared, const QString &base, const QString &relative)
+bool BcHttpServer::mayServeFile(BcHttpServerShared &shared, const BcHttpHeld &held, const QString &relative)
 {
     {
         QMutexLocker lock(&shared.listMutex);
-        if (!shared.m_listedOnly.contains(base))
+        if (!shared.m_listedOnly.contains(held.path()))
             return true;
     }
-    return shared.outputRecords.lists(base, relative);
+    return shared.outputRecords.lists(held.folder(), held.path(), relative);
 }
 
 bool BcHttpServer::addOpenedFile(const QString &file)

@@ -3,7 +3,7 @@
 // and answers files, package members and refusals itself with writes that never block, so a kept-alive
 // connection stays on its loop. Requests that may block or need a socket of their own
 // (live-reload sessions, handlers, forms, listings, paced answers, TLS) go to a
-// connection thread (BcWebCientThread) while they are answered. The window owns a plain
+// connection thread (BcWebCientThread, on a bounded pool of threads) while they are answered. The window owns a plain
 // server and, with HTTPS on, a TLS one.
 #pragma once
 
@@ -30,6 +30,7 @@
 #include <vector>
 
 class BcHttpReactor;
+class BcHttpWorkers;
 class BcWebCientThread;
 
 // What a server shares with its connections. Connections hold it by shared pointer, so a
@@ -73,7 +74,8 @@ struct BcHttpServerShared
     bool showQrCode = false;
 
     // Limits of a connection, in bytes and milliseconds. maxConnections threads serve
-    // requests at once; maxOpenConnections connections may be open (fewer when the
+    // requests at once (the pool holds as many as it was when the server started
+    // listening, at most); maxOpenConnections connections may be open (fewer when the
     // process may not open that many files), of which other machines hold at most
     // maxOpenConnections / foreignShare and maxConnections / foreignShare threads.
     // servingLoops loops serve (0: one per processor the process may use); read when
@@ -198,13 +200,14 @@ public:
     // realPath, when given, gets the real path that was judged.
     static bool mayServe(const QString &path, const QStringList &openedFiles, QString *realPath = nullptr);
 
-    // Whether a file or folder requested below a registered folder (base, the real path the
-    // table holds; relative, as requested) may be served or listed. A folder registered
-    // as an opened project's folder or one below it is served whole; an output folder that
-    // only its export's record vouches for is served for what the records in it list (the
+    // Whether a file or folder requested below a registered folder (held, what the prefix
+    // holds; relative, as requested) may be served or listed. A folder registered as an
+    // opened project's folder or one below it is served whole; an output folder that only
+    // its export's record vouches for is served for what the records in it list (the
     // page, configuration, player, skin, tiles, media and copies an export wrote), and
-    // nothing else in it: not the user's own files that share the folder.
-    static bool mayServeFile(BcHttpServerShared &shared, const QString &base, const QString &relative);
+    // nothing else in it: not the user's own files that share the folder. The records are
+    // read beneath the held folder, the one the file is then opened beneath.
+    static bool mayServeFile(BcHttpServerShared &shared, const BcHttpHeld &held, const QString &relative);
 
     // Stops serving prefix when it still serves held (a serving loop or thread found that
     // its path leads elsewhere); false when it was stopped or registered again meanwhile.
@@ -259,6 +262,8 @@ private:
     std::shared_ptr<BcHttpServerShared> m_shared;
     // The real paths of the files the user opened.
     QStringList m_openedFiles;
+    // The threads of the connections' requests that may block, shared by the loops.
+    std::unique_ptr<BcHttpWorkers> m_workers;
     std::vector<std::unique_ptr<BcHttpReactor>> m_loops;
     std::vector<BcHttpReactor *> m_loopList;
     QTimer m_logTimer;

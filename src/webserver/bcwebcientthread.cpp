@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QSslSocket>
+#include <QThread>
 #include <QTcpSocket>
 #include <QUrlQuery>
 
@@ -17,7 +18,8 @@ namespace bcwebcientthread {
 
 // Waits are cut into slices so that a stopping server is noticed soon.
 const int waitSliceMs = 250;
-const qint64 chunkBytes = 1024 * 1024;
+// What a slow reader holds of a large answer: the piece read, and its copy in the socket.
+const qint64 chunkBytes = 256 * 1024;
 const qint64 smallAnswerBytes = 256 * 1024;
 const int writeTimeoutMs = 30000;
 
@@ -44,11 +46,7 @@ BcWebCientThread::BcWebCientThread(std::shared_ptr<BcHttpServerShared> shared, B
 {
 }
 
-BcWebCientThread::~BcWebCientThread()
-{
-    // The reactor waits for the thread before it deletes it; this covers any other owner.
-    wait();
-}
+BcWebCientThread::~BcWebCientThread() = default;
 
 void BcWebCientThread::queueFrame(const QByteArray &frame)
 {
@@ -122,8 +120,16 @@ void BcWebCientThread::run()
             serveRequests();
     } catch (...) {
         qCDebug(lcWebServer) << "bcwebserver thread: exception";
+        m_keepConnection = false;
     }
-    endConnection();
+    try {
+        endConnection();
+    } catch (...) {
+        // Short of memory even to close: the reactor closes its own descriptor.
+        m_keepConnection = false;
+        delete m_socket;
+        m_socket = nullptr;
+    }
     {
         // Frames queued after the session ended reach no one.
         QMutexLocker lock(&m_queueMutex);

@@ -1,9 +1,10 @@
 // One connection of the preview server while it has a request that may block: it runs the
 // WebSocket session of a page that asks for live reload, lets the handlers answer, reads
 // posted forms, lists folders, reads packages, paces answers under a speed limit, and
-// serves TLS connections. What it answers comes from the router (BcHttpRouter), as on the
-// serving loops. A plain connection with no next request goes back to its serving loop
-// at once; a TLS one stays with its thread until it ends.
+// serves TLS connections. It runs on a thread of the server's pool (BcHttpWorkers), which
+// it has to itself until it ends. What it answers comes from the router (BcHttpRouter), as
+// on the serving loops. A plain connection with no next request goes back to its serving
+// loop at once; a TLS one stays with its thread until it ends.
 #pragma once
 
 #include "webserver/bchttpresponse.h"
@@ -16,7 +17,7 @@
 #include <QMutex>
 #include <QPointer>
 #include <QStringList>
-#include <QThread>
+#include <QObject>
 #include <QUrl>
 
 #include <memory>
@@ -24,19 +25,23 @@
 class BcHttpReactor;
 class QTcpSocket;
 
-class BcWebCientThread : public QThread
+class BcWebCientThread : public QObject
 {
     Q_OBJECT
 
 public:
-    // socketDescriptor is the thread's own (a duplicate of the reactor's); received holds
-    // the bytes the reactor read already.
+    // socketDescriptor is the connection's own (a duplicate of the reactor's); received
+    // holds the bytes the reactor read already.
     BcWebCientThread(std::shared_ptr<BcHttpServerShared> shared, BcHttpReactor *reactor, qintptr socketDescriptor,
                      const QHostAddress &peer, QByteArray received);
     ~BcWebCientThread() override;
 
-    // After the thread ended: whether the connection waits for a next request, and the
-    // bytes of it that were read already.
+    // Serves the connection on the calling thread, then hands it back to its reactor
+    // (threadDone) as the last thing it does; nothing it throws leaves it.
+    void run();
+
+    // After it ended: whether the connection waits for a next request, and the bytes of it
+    // that were read already.
     bool keepsConnection() const { return m_keepConnection; }
     QByteArray leftover() const { return m_received; }
 
@@ -47,9 +52,6 @@ public:
     // Queues a frame for this page; the session loop writes it. The caller checks that the
     // connection is a WebSocket.
     void queueFrame(const QByteArray &frame);
-
-protected:
-    void run() override;
 
 private:
     enum class ReadResult { Complete, Closed, TooLarge, TimedOut, HandBack };

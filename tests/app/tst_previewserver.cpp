@@ -6,6 +6,7 @@
 #include "common/bcdialogrunner.h"
 #include "config/bcenumerationtables.h"
 #include "preferences/dialogobjectsettings.h"
+#include "project/bcobjectprojectcontroller.h"
 #include "webserver/bchttpserver.h"
 #include "webserver/bcwebserverdialog.h"
 
@@ -25,6 +26,7 @@
 #include <QTcpServer>
 #include <QTimer>
 #include <QTemporaryDir>
+#include <QUndoStack>
 #include <QtTest>
 
 #include <quazip/quazip.h>
@@ -44,6 +46,8 @@ private slots:
     void aPackageNamedRelativelyIsServed();
     void aRealExportsOutputIsServed();
     void acceptedSettingsTakeEffectAtOnce();
+    void slowReadersLeaveTheWindowAndItsUnsavedWorkWhole_data();
+    void slowReadersLeaveTheWindowAndItsUnsavedWorkWhole();
 };
 
 void TestPreviewServer::aLoadedProjectIsServedWhileTheWindowExists()
@@ -334,6 +338,94 @@ void TestPreviewServer::acceptedSettingsTakeEffectAtOnce()
     delete window;
     BcDialogRunner::setCurrent(previous);
     QSettings().clear();
+}
+
+void TestPreviewServer::slowReadersLeaveTheWindowAndItsUnsavedWorkWhole_data()
+{
+    QTest::addColumn<int>("clients");
+    QTest::newRow("200 slow readers at a time") << 200;
+    QTest::newRow("1,000 slow readers at a time") << 1000;
+}
+
+// Clients that ask the window's server for a page at the size bound and read nothing, in
+// bursts, while the window's process may take only a little more address space than it
+// has: the window lives, with its unsaved project and its undo history as they were, and
+// every client gets its answer's status or is let go cleanly.
+void TestPreviewServer::slowReadersLeaveTheWindowAndItsUnsavedWorkWhole()
+{
+    QFETCH(int, clients);
+    QSettings().clear();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("mug.tscr"));
+    QVERIFY(QFile::copy(TestSupport::dataPath(QStringLiteral("batch/template.tscr")), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    auto runner = std::make_shared<BcFakeDialogRunner>();
+    runner->respond = [](QDialog *) { return int(QMessageBox::Discard); };
+    const std::shared_ptr<BcDialogRunner> previous = BcDialogRunner::setCurrent(runner);
+    BcWebServerDialog server;
+    auto *window = new DlgObjectMainWindow(0);
+    const auto cleanup = qScopeGuard([&] {
+        delete window;
+        BcDialogRunner::setCurrent(previous);
+    });
+    QCOMPARE(window->loadProjectFile(path, QString()), 0);
+    const QString folder = QFileInfo(window->project()->baseFolder(true)).canonicalFilePath();
+    const QString prefix = BcWebServerDialog::prefixForPath(folder);
+    QCOMPARE(server.plainServer()->prefixTable().value(prefix), folder);
+    QFile page(QDir(folder).filePath(QStringLiteral("big.html")));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write("<html><head><title>big</title></head><body>");
+    QVERIFY(page.resize(16 * 1024 * 1024));
+    page.close();
+    // Unsaved work: photos dropped into the project, one step to undo.
+    QStringList photos;
+    for (int i = 0; i < 3; ++i)
+        photos << dir.filePath(QStringLiteral("shot_%1.jpg").arg(i));
+    window->loadDroppedImages(photos, -1);
+    QUndoStack *stack = window->projectController()->undoStack();
+    const auto history = [stack] {
+        QStringList texts;
+        for (int i = 0; i < stack->count(); ++i)
+            texts << stack->text(i);
+        return texts;
+    };
+    const auto names = [window] {
+        QStringList files;
+        for (int i = 0; i < window->project()->imageCount(); ++i)
+            files << window->project()->imageAt(i)->fileName;
+        return files;
+    };
+    const QStringList texts = history();
+    const QStringList files = names();
+    QCOMPARE(texts.size(), 1);
+    QVERIFY(files.contains(photos.first()));
+
+    const quint16 port = server.serverPort();
+    const QByteArray request = "GET /" + prefix.toUtf8() + "/big.html HTTP/1.1\r\nHost: 127.0.0.1:"
+        + QByteArray::number(port) + "\r\n\r\n";
+    const int threads = std::min(clients, server.plainServer()->shared().maxConnections);
+    {
+        // Room for far fewer than 200 threads with a stack and an arena of their own each.
+        TestSupport::AddressSpaceLimit room(qint64(1536) * 1024 * 1024);
+        for (int burst = 0; burst < 3; ++burst) {
+            TestSupport::SlowReaders readers(port, request, clients);
+            QCOMPARE(readers.count(), clients);
+            QTRY_VERIFY_WITH_TIMEOUT(readers.answered() >= threads, 120000);
+            const QList<int> statuses = readers.finish(180000);
+            for (const int status : statuses)
+                QVERIFY2(status == 200 || status == 503 || status == 0,
+                         qPrintable(QStringLiteral("burst %1: a client got %2").arg(burst).arg(status)));
+            QVERIFY2(statuses.count(200) >= threads, qPrintable(QString::number(statuses.count(200))));
+        }
+    }
+    QCOMPARE(history(), texts);
+    QCOMPARE(names(), files);
+    QVERIFY(!stack->isClean());
+    // The history still works: the step undone takes the photos out, redone puts them back.
+    stack->undo();
+    QVERIFY(!names().contains(photos.first()));
+    stack->redo();
+    QCOMPARE(names(), files);
 }
 
 TURNSCOPE_TEST(TestPreviewServer);

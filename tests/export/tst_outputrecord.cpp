@@ -14,6 +14,9 @@
 
 #include <QMessageAuthenticationCode>
 
+#include <cstdio>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -40,6 +43,8 @@ private slots:
     void shelfServesWhatTheRecordsList_data();
     void shelfServesWhatTheRecordsList();
     void shelfSeesARecordChangeOnDisk();
+    void shelfReadsTheRecordsOfTheHeldFolder_data();
+    void shelfReadsTheRecordsOfTheHeldFolder();
 };
 
 void TestOutputRecord::recordTellsWhatAnExportWrote_data()
@@ -586,9 +591,10 @@ void TestOutputRecord::shelfServesWhatTheRecordsList()
     QVERIFY(writeExportRecord(out, {QStringLiteral("index.html"), QStringLiteral("object.xml"), QStringLiteral("tiles/c0_l0_0_0.jpg")}));
     QVERIFY(writeExportRecord(out + QStringLiteral("/media"), {QStringLiteral("clip.mp4")}));
     BcExportRecordShelf shelf;
-    QCOMPARE(shelf.lists(out, relative), listed);
+    const BcBeneathFolder held(out);
+    QCOMPARE(shelf.lists(held, exportRecordRealPath(out), relative), listed);
     // Asked again, from what was read once.
-    QCOMPARE(shelf.lists(out, relative), listed);
+    QCOMPARE(shelf.lists(held, exportRecordRealPath(out), relative), listed);
 }
 
 void TestOutputRecord::shelfSeesARecordChangeOnDisk()
@@ -599,19 +605,67 @@ void TestOutputRecord::shelfSeesARecordChangeOnDisk()
     QVERIFY(TestSupport::putFile(out + QStringLiteral("/skin.js"), "x"));
     QVERIFY(writeExportRecord(out, {QStringLiteral("index.html")}));
     BcExportRecordShelf shelf;
-    QVERIFY(shelf.lists(out, QStringLiteral("index.html")));
-    QVERIFY(!shelf.lists(out, QStringLiteral("skin.js")));
+    const BcBeneathFolder held(out);
+    const QString real = exportRecordRealPath(out);
+    QVERIFY(shelf.lists(held, real, QStringLiteral("index.html")));
+    QVERIFY(!shelf.lists(held, real, QStringLiteral("skin.js")));
     // A re-export adds a file: served from then on.
     QVERIFY(writeExportRecord(out, {QStringLiteral("index.html"), QStringLiteral("skin.js")}));
-    QVERIFY(shelf.lists(out, QStringLiteral("skin.js")));
+    QVERIFY(shelf.lists(held, real, QStringLiteral("skin.js")));
     // A record copied in over it from another folder vouches for nothing.
     const QString elsewhere = tmp.filePath(QStringLiteral("elsewhere"));
     QVERIFY(QDir().mkpath(elsewhere));
     QVERIFY(writeExportRecord(elsewhere, {QStringLiteral("index.html"), QStringLiteral("skin.js")}));
     QVERIFY(QFile::remove(out + QLatin1Char('/') + exportRecordFileName()));
     QVERIFY(copyKeepingTimes(elsewhere + QLatin1Char('/') + exportRecordFileName(), out + QLatin1Char('/') + exportRecordFileName()));
-    QVERIFY(!shelf.lists(out, QStringLiteral("index.html")));
-    QVERIFY(!shelf.lists(out, QStringLiteral("skin.js")));
+    QVERIFY(!shelf.lists(held, real, QStringLiteral("index.html")));
+    QVERIFY(!shelf.lists(held, real, QStringLiteral("skin.js")));
+}
+
+// The records are read beneath the folder held open, never by its name: a folder
+// exchanged with it in one step, whose own sound record lists more, lends its record to
+// nothing, down to the records of the folders below.
+void TestOutputRecord::shelfReadsTheRecordsOfTheHeldFolder_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::newRow("a file beside the page") << "private.txt";
+    QTest::newRow("a file in a folder with a record of its own") << "media/private.txt";
+    QTest::newRow("a file in a folder the top record lists into") << "tiles/private.txt";
+}
+
+void TestOutputRecord::shelfReadsTheRecordsOfTheHeldFolder()
+{
+    QFETCH(QString, relative);
+    QTemporaryDir tmp;
+    const QString out = tmp.filePath(QStringLiteral("out"));
+    const QString swap = tmp.filePath(QStringLiteral("swap"));
+    // The other folder first, under the output's name, so that its records are sealed for it.
+    for (const char *name : {"index.html", "private.txt", "media/clip.mp4", "media/private.txt", "tiles/0.jpg", "tiles/private.txt"})
+        QVERIFY(TestSupport::putFile(out + QLatin1Char('/') + QLatin1String(name), "x"));
+    QVERIFY(writeExportRecord(out, {QStringLiteral("index.html"), QStringLiteral("private.txt"), QStringLiteral("tiles/0.jpg"),
+                                    QStringLiteral("tiles/private.txt")}));
+    QVERIFY(writeExportRecord(out + QStringLiteral("/media"), {QStringLiteral("clip.mp4"), QStringLiteral("private.txt")}));
+    QVERIFY(QDir().rename(out, swap));
+    for (const char *name : {"index.html", "private.txt", "media/clip.mp4", "media/private.txt", "tiles/0.jpg", "tiles/private.txt"})
+        QVERIFY(TestSupport::putFile(out + QLatin1Char('/') + QLatin1String(name), "x"));
+    QVERIFY(writeExportRecord(out, {QStringLiteral("index.html"), QStringLiteral("tiles/0.jpg")}));
+    QVERIFY(writeExportRecord(out + QStringLiteral("/media"), {QStringLiteral("clip.mp4")}));
+    const QString real = exportRecordRealPath(out);
+    BcExportRecordShelf shelf;
+    const BcBeneathFolder held(out);
+    QVERIFY(!shelf.lists(held, real, relative));
+    // The other folder now bears the name; the held one is judged by its own records all
+    // the same, whether they were read before or not.
+    QCOMPARE(::renameat2(AT_FDCWD, QFile::encodeName(out).constData(), AT_FDCWD, QFile::encodeName(swap).constData(),
+                         RENAME_EXCHANGE),
+             0);
+    QVERIFY(!shelf.lists(held, real, relative));
+    BcExportRecordShelf fresh;
+    QVERIFY(!fresh.lists(held, real, relative));
+    QVERIFY(fresh.lists(held, real, QStringLiteral("index.html")));
+    QVERIFY(fresh.lists(held, real, QStringLiteral("media/clip.mp4")));
+    // And the other folder, held, by its own.
+    QVERIFY(fresh.lists(BcBeneathFolder(out), real, relative));
 }
 
 TURNSCOPE_TEST(TestOutputRecord);

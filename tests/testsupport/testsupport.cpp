@@ -2,18 +2,36 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #ifndef TURNSCOPE_TEST_DATA
 #define TURNSCOPE_TEST_DATA ""
+#endif
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+#define TESTSUPPORT_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define TESTSUPPORT_SANITIZED 1
 #endif
 
 namespace TestSupport {
@@ -166,6 +184,147 @@ FileSizeLimit::~FileSizeLimit()
     const rlimit previous{rlim_t(m_previousSoft), rlim_t(m_previousHard)};
     setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, m_previousHandler);
+}
+
+qint64 addressSpaceNow()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmSize:"))
+            return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+AddressSpaceLimit::AddressSpaceLimit(qint64 margin)
+{
+#ifndef TESTSUPPORT_SANITIZED
+    rlimit previous{};
+    const qint64 now = addressSpaceNow();
+    if (now <= 0 || getrlimit(RLIMIT_AS, &previous) != 0)
+        return;
+    m_previousSoft = qint64(previous.rlim_cur);
+    m_previousHard = qint64(previous.rlim_max);
+    rlimit next = previous;
+    next.rlim_cur = rlim_t(now + margin);
+    if (previous.rlim_max != RLIM_INFINITY && next.rlim_cur > previous.rlim_max)
+        return;
+    m_active = setrlimit(RLIMIT_AS, &next) == 0;
+#else
+    Q_UNUSED(margin);
+#endif
+}
+
+AddressSpaceLimit::~AddressSpaceLimit()
+{
+    if (!m_active)
+        return;
+    const rlimit previous{rlim_t(m_previousSoft), rlim_t(m_previousHard)};
+    setrlimit(RLIMIT_AS, &previous);
+}
+
+SlowReaders::SlowReaders(quint16 port, const QByteArray &request, int count)
+{
+    m_clients.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            break;
+        // Set before connecting, so the window offered to the server stays this small.
+        const int small = 4096;
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
+            || ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) != request.size()) {
+            ::close(fd);
+            break;
+        }
+        m_clients.push_back(Client{fd, -2});
+    }
+}
+
+SlowReaders::~SlowReaders()
+{
+    for (const Client &client : m_clients) {
+        if (client.fd >= 0)
+            ::close(client.fd);
+    }
+}
+
+bool SlowReaders::look(Client &client)
+{
+    char start[4096];
+    const ssize_t got = ::recv(client.fd, start, sizeof start, MSG_PEEK | MSG_DONTWAIT);
+    if (got == 0) {
+        client.status = 0;
+        return true;
+    }
+    if (got < 0) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+            return false;
+        client.status = -1;
+        return true;
+    }
+    const QByteArray head(start, int(got));
+    if (!head.contains("\r\n\r\n"))
+        return false;
+    // "HTTP/1.1 200 OK": the number after the first space.
+    client.status = head.mid(head.indexOf(' ') + 1, 3).toInt();
+    return true;
+}
+
+int SlowReaders::answered()
+{
+    int known = 0;
+    for (Client &client : m_clients) {
+        if (client.status == -2)
+            look(client);
+        known += client.status > 0 ? 1 : 0;
+    }
+    return known;
+}
+
+QList<int> SlowReaders::finish(int limitMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const auto closeKnown = [this] {
+        for (Client &client : m_clients) {
+            if (client.fd >= 0 && client.status != -2) {
+                ::close(client.fd);
+                client.fd = -1;
+            }
+        }
+    };
+    for (;;) {
+        for (Client &client : m_clients) {
+            if (client.status == -2)
+                look(client);
+        }
+        closeKnown();
+        std::vector<pollfd> open;
+        for (const Client &client : m_clients) {
+            if (client.fd >= 0)
+                open.push_back(pollfd{client.fd, POLLIN, 0});
+        }
+        const qint64 left = limitMs - clock.elapsed();
+        if (open.empty() || left <= 0)
+            break;
+        ::poll(open.data(), nfds_t(open.size()), int(std::min<qint64>(left, 250)));
+    }
+    QList<int> statuses;
+    for (Client &client : m_clients) {
+        if (client.status == -2)
+            client.status = -1;
+        statuses << client.status;
+    }
+    closeKnown();
+    return statuses;
 }
 
 } // namespace TestSupport

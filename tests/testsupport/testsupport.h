@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QRandomGenerator;
 
@@ -77,6 +78,62 @@ private:
     quint64 m_previousHard = 0;
     void (*m_previousHandler)(int) = nullptr;
     bool m_active = false;
+};
+
+// The address space this process uses now, in bytes; -1 when it cannot be read.
+qint64 addressSpaceNow();
+
+// While it lives, the process may take only margin more address space than it has: what
+// would hold more ends with std::bad_alloc, or a thread that cannot start. Not active in
+// a sanitized build, whose shadow memory takes more than any margin.
+class AddressSpaceLimit
+{
+public:
+    explicit AddressSpaceLimit(qint64 margin);
+    ~AddressSpaceLimit();
+    AddressSpaceLimit(const AddressSpaceLimit &) = delete;
+    AddressSpaceLimit &operator=(const AddressSpaceLimit &) = delete;
+    bool isActive() const { return m_active; }
+
+private:
+    qint64 m_previousSoft = 0;
+    qint64 m_previousHard = 0;
+    bool m_active = false;
+};
+
+// Clients of a server on this machine's loopback address that each send one request and
+// then read nothing of the answer: each takes a few kilobytes into its socket, so the
+// server's writes to it stall as they would to a client that stopped reading.
+class SlowReaders
+{
+public:
+    // Connects count clients to port and sends request on each; count() tells how many
+    // got that far.
+    SlowReaders(quint16 port, const QByteArray &request, int count);
+    ~SlowReaders();
+    SlowReaders(const SlowReaders &) = delete;
+    SlowReaders &operator=(const SlowReaders &) = delete;
+
+    int count() const { return int(m_clients.size()); }
+    // How many have the status line and headers of an answer waiting, looked at without
+    // taking them from their sockets.
+    int answered();
+    // Waits, up to limitMs, for each client's end: the status of its answer (the client
+    // then closes at once, so the server's place for it comes free), 0 for a connection
+    // the server closed cleanly without a word, -1 for one reset or still silent at the
+    // limit. The clients answered already close first.
+    QList<int> finish(int limitMs);
+
+private:
+    struct Client
+    {
+        int fd = -1;
+        int status = -2;
+    };
+    // Looks at what waits on the client; true once its end is known.
+    static bool look(Client &client);
+
+    std::vector<Client> m_clients;
 };
 
 } // namespace TestSupport

@@ -6,6 +6,7 @@
 #include "webservertest.h"
 
 #include "common/boundary/bcbeneathfolder.h"
+#include "common/boundary/bcexportrecord.h"
 #include "testsupport/testsupport.h"
 #include "webserver/bchttpserver.h"
 
@@ -20,6 +21,7 @@
 #include <quazip/quazipfile.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include <cstdio>
@@ -103,6 +105,8 @@ private slots:
     void noLinkBelowTheFolderIsFollowed();
     void aListingLeavesLinksOut();
     void aFolderPutInThePlaceOfTheServedOneIsNotServed();
+    void aFolderSwappedInForAMomentLendsItsRecordToNothing_data();
+    void aFolderSwappedInForAMomentLendsItsRecordToNothing();
 };
 
 void TestServedBeneath::aFileExchangedWithALinkNeverAnswersTheSecret_data()
@@ -254,6 +258,83 @@ void TestServedBeneath::aFolderPutInThePlaceOfTheServedOneIsNotServed()
     QCOMPARE(replies.at(1).status, 403);
     QVERIFY(!replies.at(1).body.contains("second output"));
     QCOMPARE(replies.at(2).status, 403);
+}
+
+void TestServedBeneath::aFolderSwappedInForAMomentLendsItsRecordToNothing_data()
+{
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<bool>("paced");
+    QTest::newRow("an unlisted file, on a serving loop") << "private.txt" << false;
+    QTest::newRow("an unlisted file, on a connection thread") << "private.txt" << true;
+    QTest::newRow("an unlisted file in a folder with its own record") << "media/private.txt" << false;
+    QTest::newRow("the listing of the folder") << "" << true;
+}
+
+// An output folder served for what its record lists, and another folder, with a sound
+// record of its own that lists more, exchanged with it again and again in one step: none of
+// the output's unlisted files is ever answered or listed, however many times it is
+// registered meanwhile.
+void TestServedBeneath::aFolderSwappedInForAMomentLendsItsRecordToNothing()
+{
+    QFETCH(QString, asked);
+    QFETCH(bool, paced);
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out"));
+    const QString swap = dir.filePath(QStringLiteral("swap"));
+    const QByteArray secret = "UNLISTED-OF-THE-OUTPUT";
+    // The other folder is made under the output's name, so that its records are sealed
+    // for that name, then moved aside.
+    for (const char *name : {"index.html", "private.txt", "swapped-in.txt", "media/clip.mp4", "media/private.txt"})
+        QVERIFY(writeFile(out + QLatin1Char('/') + QLatin1String(name), "listed"));
+    QVERIFY(writeExportRecord(out, {QStringLiteral("index.html"), QStringLiteral("private.txt"), QStringLiteral("swapped-in.txt")}));
+    QVERIFY(writeExportRecord(out + QStringLiteral("/media"), {QStringLiteral("clip.mp4"), QStringLiteral("private.txt")}));
+    QVERIFY(QDir().rename(out, swap));
+    for (const char *name : {"index.html", "media/clip.mp4"})
+        QVERIFY(writeFile(out + QLatin1Char('/') + QLatin1String(name), "page"));
+    for (const char *name : {"private.txt", "media/private.txt"})
+        QVERIFY(writeFile(out + QLatin1Char('/') + QLatin1String(name), secret));
+    QVERIFY(writeExportRecord(out, {QStringLiteral("index.html")}));
+    QVERIFY(writeExportRecord(out + QStringLiteral("/media"), {QStringLiteral("clip.mp4")}));
+    const QString real = QFileInfo(out).canonicalFilePath();
+    // No project is open: both are served only for what their records list.
+    std::unique_ptr<BcHttpServer> server(startServer());
+    QVERIFY(server);
+    server->setSpeedLimit(paced ? 1000000 : 0);
+    const quint16 port = server->serverPort();
+
+    const QByteArray outName = QFile::encodeName(out);
+    const QByteArray swapName = QFile::encodeName(swap);
+    std::atomic<bool> stop{false};
+    std::atomic<long> exchanges{0};
+    std::thread exchanger([&] {
+        for (long i = 0; i < 20000000 && !stop.load(); ++i) {
+            if (::renameat2(AT_FDCWD, outName.constData(), AT_FDCWD, swapName.constData(), RENAME_EXCHANGE) == 0)
+                ++exchanges;
+        }
+    });
+    int registered = 0;
+    int leaked = 0;
+    QString leak;
+    for (int round = 0; round < 300; ++round) {
+        const QString prefix = QStringLiteral("R%1").arg(round);
+        if (!server->setPrefix(prefix, real))
+            continue;
+        ++registered;
+        // Asked until the prefix ends (its name led elsewhere at a request) or a few times.
+        for (const Reply &reply : askRepeatedly(port, QLatin1Char('/') + prefix + QLatin1Char('/') + asked, 4, 20000)) {
+            const bool shown = asked.isEmpty() && reply.body.contains("private.txt") && !reply.body.contains("swapped-in.txt");
+            if (reply.raw.contains(secret) || shown) {
+                ++leaked;
+                leak = QString::fromUtf8(reply.raw.left(400));
+            }
+        }
+    }
+    stop = true;
+    exchanger.join();
+    server.reset();
+    QVERIFY(exchanges.load() > 0);
+    QVERIFY2(registered >= 20, qPrintable(QString::number(registered)));
+    QVERIFY2(leaked == 0, qPrintable(QStringLiteral("%1 of %2 registrations: %3").arg(leaked).arg(registered).arg(leak)));
 }
 
 TURNSCOPE_TEST(TestServedBeneath);

@@ -9,17 +9,24 @@
 #include "webserver/bchttprequest.h"
 #include "webserver/bchttprequestlog.h"
 #include "webserver/bchttpserver.h"
+#include "webserver/bchttpworkers.h"
 #include "webserver/bcserverlogview.h"
 #include "webservertest.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
+
+#include <poll.h>
+#include <unistd.h>
 
 using namespace WebServerTest;
 
@@ -28,6 +35,17 @@ namespace serverbounds {
 
 const qint64 mib = 1024 * 1024;
 const QByteArray hiddenText = "HIDDEN-CONTENT";
+
+// Names the folder the child process serves, and the address space it may add.
+const char childVariable[] = "TURNSCOPE_SERVER_BOUNDS_CHILD";
+
+// Whether this process's input has ended: the parent closed it.
+bool inputEnded()
+{
+    pollfd input{0, POLLIN, 0};
+    char byte = 0;
+    return ::poll(&input, 1, 0) > 0 && ::read(0, &byte, 1) <= 0;
+}
 
 // count characters of the letters a request target and a file name may hold as they are.
 QByteArray randomName(QRandomGenerator &random, qsizetype count)
@@ -100,6 +118,9 @@ private slots:
     void generatedRequestsLeaveTheServerWithinItsBytes();
     void pagesForClientsThatReadNothingAreNotHeld();
     void aConnectionWithoutAThreadIsAnsweredAndLetGo();
+    void slowReadersUnderAnAddressLimitLeaveTheServerServing_data();
+    void slowReadersUnderAnAddressLimitLeaveTheServerServing();
+    void serverUnderAnAddressLimitChild();
 
 private:
     // Routes every request through a connection thread (paced) or lets the loop answer.
@@ -460,7 +481,7 @@ void TestServerBounds::aConnectionWithoutAThreadIsAnsweredAndLetGo()
         return runAside([&] {
             std::unique_ptr<AddressSpaceLimit> room;
             if (limited)
-                room = std::make_unique<AddressSpaceLimit>(96 * mib);
+                room = std::make_unique<AddressSpaceLimit>(12 * BcHttpWorkers::stackBytes);
             std::vector<std::unique_ptr<QTcpSocket>> sockets;
             // A few refused are enough: the process is short of room meanwhile.
             for (int i = 0; i < count && statuses->count(503) < 8; ++i) {
@@ -497,6 +518,92 @@ void TestServerBounds::aConnectionWithoutAThreadIsAnsweredAndLetGo()
     QVERIFY(openPages(60, false, &again));
     QCOMPARE(again, QList<int>(60, 101));
     QCOMPARE(get(m_port, QStringLiteral("/P/")).status, 200);
+}
+
+void TestServerBounds::slowReadersUnderAnAddressLimitLeaveTheServerServing_data()
+{
+    QTest::addColumn<int>("clients");
+    QTest::newRow("200 slow readers at a time") << 200;
+    QTest::newRow("1,000 slow readers at a time") << 1000;
+}
+
+// Clients that ask for a page at the size bound and read nothing, in bursts, at a server
+// whose process may take a little more address space than it has: the process lives and
+// goes on serving, and every client gets its answer's status or is let go cleanly. The
+// server runs in a process of its own, which the test watches from outside.
+void TestServerBounds::slowReadersUnderAnAddressLimitLeaveTheServerServing()
+{
+    QFETCH(int, clients);
+    QTemporaryDir dir;
+    const qint64 size = BcOutsideKind::sizeLimit(BcOutsideKind::ServedPage);
+    QFile page(dir.filePath(QStringLiteral("out/big.html")));
+    QVERIFY(writeFile(page.fileName(), "<html><head><title>big</title></head><body>"));
+    QVERIFY(page.open(QIODevice::ReadWrite));
+    QVERIFY(page.resize(size));
+    page.close();
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("out/a.txt")), "hello"));
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // Room for far fewer than 200 threads with a stack and an arena of their own each.
+    environment.insert(QString::fromLatin1(childVariable), dir.path() + QStringLiteral("|%1").arg(qint64(1536) * mib));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("-only"), QStringLiteral("tst_serverbounds"), QStringLiteral("serverUnderAnAddressLimitChild")});
+    QVERIFY(child.waitForStarted(30000));
+    const auto stopChild = qScopeGuard([&child] {
+        if (child.state() != QProcess::NotRunning) {
+            child.kill();
+            child.waitForFinished(30000);
+        }
+    });
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += child.readAllStandardOutput()).contains("listening on ")
+                                 || child.state() == QProcess::NotRunning,
+                             60000);
+    if (said.contains("not limited"))
+        QSKIP("The address space cannot be limited here (a sanitized build).");
+    const quint16 port = quint16(said.mid(said.indexOf("listening on ") + 13).split('\n').value(0).trimmed().toUInt());
+    QVERIFY2(port != 0, said.constData());
+    const QByteArray request = "GET /P/big.html HTTP/1.1\r\n" + hostHeader(port) + "\r\n";
+    const int threads = std::min(clients, BcHttpServerShared().maxConnections);
+    for (int burst = 0; burst < 3; ++burst) {
+        TestSupport::SlowReaders readers(port, request, clients);
+        QCOMPARE(readers.count(), clients);
+        // As many as there are threads are under way, each holding its thread.
+        QTRY_VERIFY_WITH_TIMEOUT(readers.answered() >= threads || child.state() == QProcess::NotRunning, 120000);
+        QVERIFY2(child.state() == QProcess::Running, qPrintable(QStringLiteral("burst %1: the server's process ended").arg(burst)));
+        // The serving loops answer meanwhile.
+        QCOMPARE(get(port, QStringLiteral("/P/a.txt")).body, QByteArray("hello"));
+        const QList<int> statuses = readers.finish(180000);
+        QCOMPARE(statuses.size(), clients);
+        for (const int status : statuses)
+            QVERIFY2(status == 200 || status == 503 || status == 0,
+                     qPrintable(QStringLiteral("burst %1: a client got %2").arg(burst).arg(status)));
+        QVERIFY2(statuses.count(200) >= threads, qPrintable(QString::number(statuses.count(200))));
+    }
+    QVERIFY(child.state() == QProcess::Running);
+    child.closeWriteChannel();
+    QVERIFY(child.waitForFinished(60000));
+    said += child.readAllStandardOutput();
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(child.exitCode() == 0, said.constData());
+}
+
+void TestServerBounds::serverUnderAnAddressLimitChild()
+{
+    const QStringList parts = qEnvironmentVariable(childVariable).split(QLatin1Char('|'));
+    if (parts.size() != 2)
+        QSKIP("the server under an address limit runs in a process of its own");
+    std::unique_ptr<BcHttpServer> server(startServer());
+    QVERIFY(server);
+    QVERIFY(openProjectIn(server.get(), parts.at(0)));
+    QVERIFY(server->setPrefix(QStringLiteral("P"), QFileInfo(QDir(parts.at(0)).filePath(QStringLiteral("out"))).canonicalFilePath()));
+    AddressSpaceLimit room(parts.at(1).toLongLong());
+    std::printf("%slistening on %d\n", room.isActive() ? "" : "not limited, ", int(server->serverPort()));
+    std::fflush(stdout);
+    // Serves until the parent closes this process's input.
+    QTRY_VERIFY_WITH_TIMEOUT(inputEnded(), 3600000);
 }
 
 TURNSCOPE_TEST(TestServerBounds);

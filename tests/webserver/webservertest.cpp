@@ -16,17 +16,7 @@
 
 #include <cstdio>
 
-#include <sys/resource.h>
 #include <unistd.h>
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
-#define WEBSERVERTEST_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define WEBSERVERTEST_SANITIZED 1
-#endif
 
 namespace WebServerTest {
 
@@ -207,18 +197,6 @@ bool openProjectIn(BcHttpServer *server, const QString &folder)
     return server && server->addOpenedFile(projectFileIn(folder));
 }
 
-qint64 addressSpaceNow()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmSize:"))
-            return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return -1;
-}
-
 qint64 residentBytesNow()
 {
     QFile statm(QStringLiteral("/proc/self/statm"));
@@ -226,33 +204,6 @@ qint64 residentBytesNow()
         return -1;
     const QList<QByteArray> fields = statm.readAll().simplified().split(' ');
     return fields.size() > 1 ? fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : -1;
-}
-
-AddressSpaceLimit::AddressSpaceLimit(qint64 margin)
-{
-#ifndef WEBSERVERTEST_SANITIZED
-    rlimit previous{};
-    const qint64 now = addressSpaceNow();
-    if (now <= 0 || getrlimit(RLIMIT_AS, &previous) != 0)
-        return;
-    m_previousSoft = qint64(previous.rlim_cur);
-    m_previousHard = qint64(previous.rlim_max);
-    rlimit next = previous;
-    next.rlim_cur = rlim_t(now + margin);
-    if (previous.rlim_max != RLIM_INFINITY && next.rlim_cur > previous.rlim_max)
-        return;
-    m_active = setrlimit(RLIMIT_AS, &next) == 0;
-#else
-    Q_UNUSED(margin);
-#endif
-}
-
-AddressSpaceLimit::~AddressSpaceLimit()
-{
-    if (!m_active)
-        return;
-    const rlimit previous{rlim_t(m_previousSoft), rlim_t(m_previousHard)};
-    setrlimit(RLIMIT_AS, &previous);
 }
 
 } // namespace WebServerTest

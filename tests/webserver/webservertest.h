@@ -2,6 +2,7 @@
 // accepts on this thread's event loop, which keeps running while the test waits).
 #pragma once
 
+#include "testsupport/testsupport.h"
 #include "webserver/bchttpserverhandler.h"
 
 #include <QByteArray>
@@ -84,27 +85,10 @@ QString projectFileIn(const QString &folder);
 // folder and what lies below it.
 bool openProjectIn(BcHttpServer *server, const QString &folder);
 
-// The address space this process uses now, in bytes; -1 when it cannot be read.
-qint64 addressSpaceNow();
 // The memory this process holds now (its resident set), in bytes; -1 when it cannot be read.
 qint64 residentBytesNow();
 
-// While it lives, the process may take only margin more address space than it has: what
-// would hold more ends with std::bad_alloc, or a thread that cannot start. Not active in
-// a sanitized build, whose shadow memory takes more than any margin.
-class AddressSpaceLimit
-{
-public:
-    explicit AddressSpaceLimit(qint64 margin);
-    ~AddressSpaceLimit();
-    AddressSpaceLimit(const AddressSpaceLimit &) = delete;
-    AddressSpaceLimit &operator=(const AddressSpaceLimit &) = delete;
-    bool isActive() const { return m_active; }
-
-private:
-    qint64 m_previousSoft = 0;
-    qint64 m_previousHard = 0;
-    bool m_active = false;
-};
+using TestSupport::AddressSpaceLimit;
+using TestSupport::addressSpaceNow;
 
 } // namespace WebServerTest

@@ -54,11 +54,6 @@ QByteArray loadOrCreateKey()
     return BcOwnSecret::randomSecret(keyFolder(), QStringLiteral("export.key"), keyBytes);
 }
 
-bool statFolder(const QString &real, struct stat *st)
-{
-    return ::stat(QFile::encodeName(real).constData(), st) == 0 && S_ISDIR(st->st_mode);
-}
-
 // What the seal binds a record to: the folder it lies in, by its real path and by its
 // identity on disk, so that neither a copy of the record, nor the folder under another
 // name, nor another folder under the same name is what was sealed. The identity is the
@@ -471,20 +466,20 @@ bool BcExportRecordShelf::Identity::operator==(const Identity &other) const
         && inode == other.inode && size == other.size && modifiedNs == other.modifiedNs && changedNs == other.changedNs;
 }
 
-const BcExportRecordShelf::Shelved &BcExportRecordShelf::recordOf(const QString &folder)
+const BcExportRecordShelf::Shelved &BcExportRecordShelf::recordOf(const BcBeneathFolder &folder, const QString &real)
 {
-    using namespace bcexportrecord;
     // Looked at before it is read: a record changed while it is read is read again at the
-    // next request, as its identity then differs from the one kept.
+    // next request, as its identity then differs from the one kept. Both are looked at
+    // through the folder's descriptor, the one the record is then read beneath.
     Identity identity;
     struct stat folderStat;
     struct stat recordStat;
-    const QByteArray record = QFile::encodeName(QDir(folder).filePath(exportRecordFileName()));
     // Only this user's own regular file counts, as for the folder it lies in.
-    if (!statFolder(folder, &folderStat) || ::lstat(record.constData(), &recordStat) != 0 || !S_ISREG(recordStat.st_mode)
+    if (!folder.isOpen() || !folder.identity(&folderStat) || !S_ISDIR(folderStat.st_mode)
+        || !folder.entry(exportRecordFileName(), &recordStat) || !S_ISREG(recordStat.st_mode)
         || recordStat.st_uid != ::geteuid()) {
         static const Shelved none;
-        m_records.remove(folder);
+        m_records.remove(real);
         return none;
     }
     identity.folderDevice = quint64(folderStat.st_dev);
@@ -494,40 +489,42 @@ const BcExportRecordShelf::Shelved &BcExportRecordShelf::recordOf(const QString 
     identity.size = qint64(recordStat.st_size);
     identity.modifiedNs = qint64(recordStat.st_mtim.tv_sec) * 1000000000 + recordStat.st_mtim.tv_nsec;
     identity.changedNs = qint64(recordStat.st_ctim.tv_sec) * 1000000000 + recordStat.st_ctim.tv_nsec;
-    auto found = m_records.find(folder);
+    auto found = m_records.find(real);
     if (found != m_records.end() && found->identity == identity)
         return *found;
     Shelved shelved;
     shelved.identity = identity;
-    const QStringList names = readExportRecord(folder);
-    for (const QString &name : names) {
+    for (const BcExportRecordEntry &entry : readExportRecordEntries(folder, real)) {
+        const QString &name = entry.name;
         shelved.files.insert(name);
         for (qsizetype slash = name.indexOf(QLatin1Char('/')); slash > 0; slash = name.indexOf(QLatin1Char('/'), slash + 1))
             shelved.folders.insert(name.left(slash));
     }
-    return *m_records.insert(folder, shelved);
+    return *m_records.insert(real, shelved);
 }
 
-bool BcExportRecordShelf::lists(const QString &folder, const QString &relative)
+bool BcExportRecordShelf::lists(const BcBeneathFolder &folder, const QString &real, const QString &relative)
 {
-    const QString base = QDir::cleanPath(folder);
+    const QString base = QDir::cleanPath(real);
     const QString cleanRelative = QDir::cleanPath(relative);
     if (cleanRelative.isEmpty() || cleanRelative == QLatin1String(".") || cleanRelative == QLatin1String("/"))
         return true;
     const QString path = containedPath(base, relative);
-    if (path.isEmpty())
+    if (path.isEmpty() || !folder.isOpen())
         return false;
     const QString name = path.mid(base.size() + 1);
     const QMutexLocker lock(&m_mutex);
     // An output folder of its own below folder, holding its record.
-    if (!recordOf(path).files.isEmpty())
+    const BcBeneathFolder own = folder.folder(name);
+    if (own.isOpen() && !recordOf(own, path).files.isEmpty())
         return true;
     // The record of folder, or of a folder on the way down to the path: what each lists
     // is named relative to its own folder.
     QString below = name;
     QString above;
     for (;;) {
-        const Shelved &record = recordOf(above.isEmpty() ? base : base + QLatin1Char('/') + above);
+        const Shelved &record = above.isEmpty() ? recordOf(folder, base)
+                                                : recordOf(folder.folder(above), base + QLatin1Char('/') + above);
         if (record.files.contains(below) || record.folders.contains(below))
             return true;
         if (below.indexOf(QLatin1Char('/')) < 0)

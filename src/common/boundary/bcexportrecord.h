@@ -136,15 +136,18 @@ bool writtenByExport(const QString &path);
 
 // The records of output folders as the preview server reads them for each request: each
 // read once, and again whenever the record file or its folder is no longer the one read
-// (a re-export adds files). Safe to use from several threads.
+// (a re-export adds files). Every record is read beneath the folder the server holds open,
+// never by its path: a folder swapped in for a moment under the same name lends its record
+// to nothing. Safe to use from several threads.
 class BcExportRecordShelf
 {
 public:
-    // Whether relative (a requested path below folder) is something an export wrote, as
-    // the records of folder and of the folders between it and the path say: a file a
-    // record lists, or a folder that holds one or holds a record itself. folder itself
-    // counts; a path leaving folder does not.
-    bool lists(const QString &folder, const QString &relative);
+    // Whether relative (a requested path below folder, held open; real is its real path,
+    // which the seals bind) is something an export wrote, as the records of folder and of
+    // the folders between it and the path say, each opened beneath folder: a file a record
+    // lists, or a folder that holds one or holds a record itself. folder itself counts; a
+    // path leaving folder does not.
+    bool lists(const BcBeneathFolder &folder, const QString &real, const QString &relative);
 
 private:
     // Who a record file and its folder are on disk, so a change of either is seen.
@@ -166,8 +169,9 @@ private:
         // Every folder a listed file lies in, relative to the record's folder.
         QSet<QString> folders;
     };
-    // The record of folder as it is on disk now; an empty one when there is none.
-    const Shelved &recordOf(const QString &folder);
+    // The record of folder (open; real is its real path) as it is on disk now; an empty
+    // one when there is none.
+    const Shelved &recordOf(const BcBeneathFolder &folder, const QString &real);
 
     QMutex m_mutex;
     QHash<QString, Shelved> m_records;

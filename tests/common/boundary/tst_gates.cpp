@@ -128,7 +128,7 @@ const std::vector<GateRule> &gateRules()
              {"src/webserver/bchttpresponse.cpp", "BcHttpResponse::setResourceBody(const QString &)", serving},
              {"src/webserver/bchttprouter.cpp", "BcHttpRouter::serveBuiltInFile(const BcHttpRequest &, bool, BcHttpAnswer *, const QString &, const QString &, const QString &)",
               "the preview server's own help pages, resources"},
-             {"src/webserver/bchttprouter.cpp", "BcHttpRouter::serveFolder(const BcHttpRequest &, BcHttpAnswer *, const QString &, const QString &, const BcBeneathFolder &, const QString &, const QString &)",
+             {"src/webserver/bchttprouter.cpp", "BcHttpRouter::serveFolder(const BcHttpRequest &, BcHttpAnswer *, const QString &, const QString &, const BcBeneathFolder &, const BcHttpHeld *, const QString &)",
               serving},
              {"src/webserver/bcwebpages.cpp", "liveReloadScript(const QString &)",
               "the preview server's own style sheet and script, resources"},
