@@ -1,6 +1,5 @@
 #include "export/bcexportplan.h"
 
-#include "common/bcxmlwriter.h"
 #include "common/boundary/bcexportrecord.h"
 #include "common/boundary/bcoutsidefile.h"
 #include "common/outputfilelist.h"
@@ -32,28 +31,54 @@ public:
     {
     }
 
-    void writeConfiguration(QDomElement &root) override
-    {
-        BcXmlVrObject::writeConfiguration(root);
-        configuration = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + xmlBytes(document, 2);
-    }
+    // The document is made as the export makes it; its file is written only to compare.
+    void writeConfiguration(QDomElement &root) override { BcXmlVrObject::writeConfiguration(root); }
     QString copyFile(const QString &source, const QString &targetName, bool) override
     {
         return source.contains(QLatin1String("://")) ? source : outputFilePath(targetName);
     }
     bool copyFolder(const QString &, const QString &, bool) override { return true; }
     void copyTranslatedFiles(const QString &, const QString &, const QString &) override {}
-
-    QByteArray configuration;
 };
 
-// Whether path is a regular file holding exactly bytes.
-bool holds(const QString &path, const QByteArray &bytes)
+// Takes what a writer writes and compares it with a file as it comes, never holding it
+// whole (a configuration of many hotspots runs to hundreds of megabytes).
+class ComparingDevice : public QIODevice
+{
+public:
+    explicit ComparingDevice(QFile *file)
+        : m_file(file)
+    {
+        open(QIODevice::WriteOnly);
+    }
+    // Whether everything written so far matches the file, and the file holds no more.
+    bool matchesWhole() const { return m_same && m_file->atEnd(); }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (m_same) {
+            const QByteArray there = m_file->read(size);
+            m_same = there.size() == size && std::equal(there.cbegin(), there.cend(), data);
+        }
+        return size;
+    }
+
+private:
+    QFile *m_file;
+    bool m_same = true;
+};
+
+// Whether path is a regular file holding exactly what the writer writes into its
+// configuration file.
+bool holdsConfiguration(const QString &path, DryWriter &writer)
 {
     QFile file;
-    if (BcOutsideFile::openRegular(&file, path, QIODevice::ReadOnly) != BcOutsideFile::Read || file.size() != bytes.size())
+    if (BcOutsideFile::openRegular(&file, path, QIODevice::ReadOnly) != BcOutsideFile::Read)
         return false;
-    return file.readAll() == bytes;
+    ComparingDevice comparing(&file);
+    return writer.writeConfigurationFile(&comparing) && comparing.matchesWhole();
 }
 
 // Adds path to the batch of its folder, named relative to base.
@@ -104,7 +129,7 @@ BcExportPlan BcExportPlan::of(const BcObjectProjectSPtr &project, TscConfigObjec
     QDomElement root = writer.document.createElement(QStringLiteral("vrobject"));
     writer.document.appendChild(root);
     writer.writeConfiguration(root);
-    if (QFileInfo(configurationFile).isFile() && !holds(configurationFile, writer.configuration)) {
+    if (QFileInfo(configurationFile).isFile() && !holdsConfiguration(configurationFile, writer)) {
         plan.changedConfiguration = configurationFile;
         plan.rewrittenWhereChanged.removeAll(configurationFile);
     }
