@@ -372,6 +372,7 @@ void DlgObjectMainWindow::openDock(DockId id)
         if (dock->isFloating())
             BcScreenFit::fitWidget(dock);
         dock->show();
+        dock->raise();
         return;
     }
     if (area != Qt::NoDockWidgetArea)

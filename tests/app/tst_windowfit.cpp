@@ -80,7 +80,7 @@ QString describeSize(const QSize &size)
     return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
 }
 
-QAction *actionTexted(QWidget *window, const QString &text)
+QAction *windowMenuAction(QWidget *window, const QString &text)
 {
     for (QAction *action : window->findChildren<QAction *>()) {
         if (action->text() == text)
@@ -450,7 +450,7 @@ void TestWindowFit::dockClosedAtQuitComesBackInItsPlace()
     const QStringList names = DlgObjectMainWindow::dockWidgetNames();
     QPointer<DlgObjectMainWindow> window = start();
     QVERIFY(QTest::qWaitForWindowExposed(window.data()));
-    QAction *toggle = actionTexted(window, action);
+    QAction *toggle = windowMenuAction(window, action);
     QVERIFY(toggle);
     // Brought to the front from the Window menu, then closed there.
     if (!toggle->isChecked())
@@ -469,7 +469,7 @@ void TestWindowFit::dockClosedAtQuitComesBackInItsPlace()
     for (int session = 0; session < 2; ++session) {
         window = start();
         QVERIFY(QTest::qWaitForWindowExposed(window.data()));
-        toggle = actionTexted(window, action);
+        toggle = windowMenuAction(window, action);
         if (session == 0) {
             QVERIFY(!window->dockWidget(name) || window->dockWidget(name)->isHidden());
             toggle->trigger();

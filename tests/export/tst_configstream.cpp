@@ -142,7 +142,7 @@ private slots:
     void generatingAgainAsksAboutWhatChanges_data() { configurationFileBytes_data(); }
 
     // The question before a Generate names what would change, judged on the bytes the
-    // export would write: exported again as it is, nothing; with a hotspot moved, the
+    // export would write: exported again as it is, nothing; with a hotspot renamed, the
     // configuration alone (its tiles are the same).
     void generatingAgainAsksAboutWhatChanges()
     {
@@ -153,6 +153,8 @@ private slots:
         QVERIFY(QDir().mkpath(tmp.filePath(QStringLiteral("media"))));
         QVERIFY(picture.save(tmp.filePath(QStringLiteral("media/photo.png"))));
         QVERIFY(picture.save(tmp.filePath(QStringLiteral("media/icon.png"))));
+        // Every file the hotspots name is there: the first export is whole.
+        QVERIFY(picture.save(tmp.filePath(QStringLiteral("media/missing.png"))));
         ExportTest::ProjectSetup setup;
         setup.rows = 2;
         setup.imageSize = QSize(300, 200);
@@ -172,9 +174,9 @@ private slots:
 
         if (project->elements.isEmpty())
             return;
-        auto *moved = dynamic_cast<BcObjectElementHotspot *>(project->elements.first().get());
-        QVERIFY(moved);
-        moved->title += QStringLiteral(" moved");
+        auto *renamed = dynamic_cast<BcObjectElementHotspot *>(project->elements.first().get());
+        QVERIFY(renamed);
+        renamed->title += QStringLiteral(" renamed");
         const BcExportPlan changed = BcExportPlan::of(project, output);
         QCOMPARE(QDir::cleanPath(changed.changedConfiguration), QDir::cleanPath(tmp.filePath(QStringLiteral("output/object.xml"))));
         QVERIFY(changed.tiles.isEmpty());
