@@ -1,5 +1,6 @@
 #include "export/bcexportplan.h"
 
+#include "common/bcxmlwriter.h"
 #include "common/boundary/bcexportrecord.h"
 #include "common/boundary/bcoutsidefile.h"
 #include "common/outputfilelist.h"
@@ -12,6 +13,7 @@
 #include "project/bcobjectproject.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,44 +43,21 @@ public:
     void copyTranslatedFiles(const QString &, const QString &, const QString &) override {}
 };
 
-// Takes what a writer writes and compares it with a file as it comes, never holding it
-// whole (a configuration of many hotspots runs to hundreds of megabytes).
-class ComparingDevice : public QIODevice
-{
-public:
-    explicit ComparingDevice(QFile *file)
-        : m_file(file)
-    {
-        open(QIODevice::WriteOnly);
-    }
-    // Whether everything written so far matches the file, and the file holds no more.
-    bool matchesWhole() const { return m_same && m_file->atEnd(); }
-
-protected:
-    qint64 readData(char *, qint64) override { return -1; }
-    qint64 writeData(const char *data, qint64 size) override
-    {
-        if (m_same) {
-            const QByteArray there = m_file->read(size);
-            m_same = there.size() == size && std::equal(there.cbegin(), there.cend(), data);
-        }
-        return size;
-    }
-
-private:
-    QFile *m_file;
-    bool m_same = true;
-};
-
-// Whether path is a regular file holding exactly what the writer writes into its
-// configuration file.
+// Whether path is a regular file holding exactly the text the writer writes into its
+// configuration file, compared by digest: the writer's text is never held whole (a
+// configuration of many hotspots runs to hundreds of megabytes).
 bool holdsConfiguration(const QString &path, DryWriter &writer)
 {
     QFile file;
     if (BcOutsideFile::openRegular(&file, path, QIODevice::ReadOnly) != BcOutsideFile::Read)
         return false;
-    ComparingDevice comparing(&file);
-    return writer.writeConfigurationFile(&comparing) && comparing.matchesWhole();
+    const QByteArray head = BcHtmlObject::configurationHead();
+    if (file.read(head.size()) != head)
+        return false;
+    const QString there = QString::fromUtf8(file.readAll());
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(QByteArrayView(reinterpret_cast<const char *>(there.constData()), there.size() * qsizetype(sizeof(QChar))));
+    return hash.result() == xmlDigest(writer.document, 2, {writer.hotspotAppendix()});
 }
 
 // Adds path to the batch of its folder, named relative to base.

@@ -44,7 +44,7 @@ void BcHtmlObject::writeConfiguration(QDomElement &root)
 
 bool BcHtmlObject::writeConfigurationFile(QIODevice *device)
 {
-    const QByteArray head = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    const QByteArray head = configurationHead();
     if (device->write(head) != head.size())
         return false;
     return writeXmlText(device, document, 2, {hotspotAppendix()});
