@@ -223,6 +223,9 @@ int batchExportProject(const QString &projectPath, const BcProgressSPtr &progres
                     cell->fileName = images.at(i);
             }
         }
+        // A new project made from the template: its placeholders become the texts of
+        // this folder's project, as they do for a project made from a template in the window.
+        project->expandUserdataPlaceholders();
     }
 
     if (options & BatchCreateProjectFile) {

@@ -227,7 +227,8 @@ int DlgObjectMainWindow::loadProjectFile(const QString &fileName, const QString 
         forgetUnreadablePhotos();
         loadThumbnails(current, BcProgressSPtr());
         relocateFiles(true);
-        current->expandUserdataPlaceholders();
+        // The texts stay as the file holds them: their placeholders are expanded where
+        // they are used (the export), never into the project the user edits and saves.
         emit current->basePathChanged();
         // An open preview server serves the project's images too.
         if (BcWebServerDialog *server = BcWebServerDialog::existing())

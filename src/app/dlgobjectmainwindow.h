@@ -265,6 +265,15 @@ private:
     QHash<QString, QDateTime> m_namedUnreadable;
     QStringList m_unreadableLines;
     bool m_unreadableQueued = false;
+    // Photos added (Add Images, a drop) are named in one box, what their start tells and
+    // what the full read of their thumbnails finds, once every one of them has been read.
+    // The files still to be read, each with the count of its cells, and the lines so far.
+    void dropPhotoRead(const QString &path);
+    void nameDroppedUnreadable();
+    QHash<QString, int> m_dropUnread;
+    QStringList m_dropLines;
+    // Counts the projects shown: what the cells of one replaced still say is not heard.
+    int m_dropRound = 0;
 
     QSharedPointer<BcProgressStatusBar> m_progressStatusBar;
     QSharedPointer<BcObjectProjectController> m_controller;

@@ -276,6 +276,7 @@ const std::vector<DlgObjectMainWindow::DockRow> &DlgObjectMainWindow::dockRows()
              auto *dock = new D(w.m_controller, &w);
              connect(p, &BcObjectProject::objectProjectChanged, dock, &D::updateValues);
              connect(p, &BcObjectProject::inputModified, dock, &D::updateValues);
+             connect(p, &BcObjectProject::imagesUpdated, dock, &D::imagesUpdated);
              connect(dock, &D::visibilityChanged, dock, &D::slotVisibilityChanged);
              w.m_overviewDock = dock;
              return dock;
@@ -364,6 +365,16 @@ void DlgObjectMainWindow::openDock(DockId id)
     const QString areaWord = BcAppSettings::dockArea(name, dlgobjectmainwindow::wordOfArea(row.area)).value();
     const QByteArray geometry = row.restoresGeometry ? BcAppSettings::dockGeometry(name).value() : QByteArray();
     const Qt::DockWidgetArea area = dlgobjectmainwindow::areaOfWord(areaWord);
+    // A dock hidden when the window last closed was not made at the start, but the
+    // arrangement restored then kept its place: it goes back there, tabbed with the docks
+    // it was tabbed with, rather than into a column of its own.
+    if (restoreDockWidget(dock)) {
+        if (dock->isFloating())
+            BcScreenFit::fitWidget(dock);
+        dock->show();
+        dock->raise();
+        return;
+    }
     if (area != Qt::NoDockWidgetArea)
         addDockWidget(area, dock);
     if (floating) {

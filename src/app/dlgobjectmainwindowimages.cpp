@@ -21,10 +21,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <memory>
 #include <utility>
 
 namespace dlgobjectmainwindow {
@@ -111,33 +113,90 @@ void DlgObjectMainWindow::loadDroppedImages(const QStringList &imageFiles, int d
         }
     }
     const int first = std::max(index, 0);
-    QStringList unreadable;
+    QSet<QString> inserted;
     for (int i = 0; i < imageFiles.size(); ++i) {
         progress->increment();
         if (progress->isCanceled())
             break;
         m_controller->insertImageFile(imageFiles.at(i), first + i, true);
-        // What the start of a file tells is said at once; a photo cut short or with
-        // damaged image data is found where its thumbnail is made, and named then.
-        // A file dropped again is named again.
-        m_namedUnreadable.remove(QFileInfo(imageFiles.at(i)).absoluteFilePath());
+        // What the start of a file tells is known at once; a photo cut short or with
+        // damaged image data is found where its thumbnail is made. Both are named
+        // together once every photo added has been read. A file dropped again is
+        // named again.
+        const QString absolute = QFileInfo(imageFiles.at(i)).absoluteFilePath();
+        inserted.insert(absolute);
+        m_namedUnreadable.remove(absolute);
         const QString reason = BcImage::unreadableReason(imageFiles.at(i));
         if (!reason.isEmpty()) {
             markNamedUnreadable(imageFiles.at(i));
-            unreadable << tr("%1: %2").arg(QDir::toNativeSeparators(imageFiles.at(i)), reason);
+            m_dropLines << tr("%1: %2").arg(QDir::toNativeSeparators(imageFiles.at(i)), reason);
         }
     }
     progress->stop();
     m_controller->slotEndUndoMacro();
+    // Each cell that now holds a file added waits for its thumbnail's read of it.
+    for (const BcObjectImageSPtr &cell : std::as_const(current->images)) {
+        const QString path = cell && !cell->fileName.isEmpty() ? cell->absoluteFileName() : QString();
+        if (path.isEmpty() || !inserted.contains(path))
+            continue;
+        ++m_dropUnread[path];
+        // Once, for the file added: a step still reading the cell's earlier file does not
+        // count. A cell gone before it was read (the drop undone) counts as read.
+        const auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = connect(
+            cell.get(), &BcObjectImage::thumbnailTried, this,
+            [this, path, connection, round = m_dropRound](const QString &tried) {
+                if (tried != path || !*connection || round != m_dropRound)
+                    return;
+                disconnect(*connection);
+                *connection = QMetaObject::Connection();
+                dropPhotoRead(path);
+            },
+            Qt::QueuedConnection);
+        connect(
+            cell.get(), &QObject::destroyed, this,
+            [this, path, connection, round = m_dropRound] {
+                if (!*connection || round != m_dropRound)
+                    return;
+                *connection = QMetaObject::Connection();
+                dropPhotoRead(path);
+            },
+            Qt::QueuedConnection);
+    }
     current->updateThumbnails();
     if (m_viewer)
         m_viewer->updateViewer(true);
-    // Said where they are dropped, not first at the export.
-    if (!unreadable.isEmpty())
-        BcMessageBox::ask(QMessageBox::Warning, tr("Insert Input Images"),
-                          tr("These files were placed in the grid, but cannot be read as photos:\n%1")
-                              .arg(unreadable.join(QLatin1Char('\n'))),
-                          QMessageBox::Ok, this);
+    if (m_dropUnread.isEmpty())
+        nameDroppedUnreadable();
+}
+
+void DlgObjectMainWindow::dropPhotoRead(const QString &path)
+{
+    const auto it = m_dropUnread.find(path);
+    if (it == m_dropUnread.end())
+        return;
+    if (--it.value() <= 0)
+        m_dropUnread.erase(it);
+    if (m_dropUnread.isEmpty())
+        nameDroppedUnreadable();
+}
+
+void DlgObjectMainWindow::nameDroppedUnreadable()
+{
+    // Never over a box the user has not answered yet.
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(dlgobjectmainwindow::unreadableGatherMs, this, &DlgObjectMainWindow::nameDroppedUnreadable);
+        return;
+    }
+    // Photos added meanwhile are named with these, once they are read too.
+    if (!m_dropUnread.isEmpty())
+        return;
+    const QStringList lines = std::exchange(m_dropLines, QStringList());
+    if (lines.isEmpty())
+        return;
+    BcMessageBox::ask(QMessageBox::Warning, tr("Insert Input Images"),
+                      tr("These files were placed in the grid, but cannot be read as photos:\n%1").arg(lines.join(QLatin1Char('\n'))),
+                      QMessageBox::Ok, this);
 }
 
 void DlgObjectMainWindow::forgetUnreadablePhotos()
@@ -146,6 +205,9 @@ void DlgObjectMainWindow::forgetUnreadablePhotos()
     // and nothing of the project closed is named over it.
     m_namedUnreadable.clear();
     m_unreadableLines.clear();
+    m_dropUnread.clear();
+    m_dropLines.clear();
+    ++m_dropRound;
 }
 
 bool DlgObjectMainWindow::markNamedUnreadable(const QString &fileName)
@@ -164,7 +226,13 @@ void DlgObjectMainWindow::photoUnreadable(const QObject *owner, const QString &f
 {
     if (owner != project().get() || !markNamedUnreadable(fileName))
         return;
-    m_unreadableLines << tr("%1: %2").arg(QDir::toNativeSeparators(fileName), reason);
+    // A photo just added is named with the others added with it.
+    const QString line = tr("%1: %2").arg(QDir::toNativeSeparators(fileName), reason);
+    if (m_dropUnread.contains(QFileInfo(fileName).absoluteFilePath())) {
+        m_dropLines << line;
+        return;
+    }
+    m_unreadableLines << line;
     if (!m_unreadableQueued) {
         m_unreadableQueued = true;
         QTimer::singleShot(dlgobjectmainwindow::unreadableGatherMs, this, &DlgObjectMainWindow::nameUnreadablePhotos);

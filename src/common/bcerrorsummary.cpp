@@ -16,7 +16,7 @@ void showWarningMessage(QWidget *parent, const QString &message, const QString &
     BcDialogRunner::current()->run(&box);
 }
 
-bool showErrorSummary(QWidget *parent, const QStringList &errors)
+bool showErrorSummary(QWidget *parent, const QStringList &errors, const QStringList &consequences)
 {
     if (errors.isEmpty())
         return false;
@@ -25,7 +25,7 @@ bool showErrorSummary(QWidget *parent, const QStringList &errors)
     box.setText(errors.size() == 1
                     ? QCoreApplication::translate("BcProgressWidget", "1 error occurred.")
                     : QCoreApplication::translate("BcProgressWidget", "%1 errors occurred.").arg(errors.size()));
-    box.setDetailedText(errors.join(QLatin1Char('\n')));
+    box.setDetailedText((errors + consequences).join(QLatin1Char('\n')));
     box.setStandardButtons(QMessageBox::Ok);
     box.setDefaultButton(QMessageBox::Ok);
     // A message box sizes itself to its short text and ignores a minimum width; the

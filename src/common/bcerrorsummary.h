@@ -11,8 +11,9 @@ class QWidget;
 void showWarningMessage(QWidget *parent, const QString &message, const QString &title = QString());
 
 // One summary of collected errors: "%1 errors occurred." with the messages as details,
-// centred on the primary screen. Returns false, showing nothing, when there are none.
-bool showErrorSummary(QWidget *parent, const QStringList &errors);
+// then what followed from them (consequences, not counted as errors), centred on the
+// primary screen. Returns false, showing nothing, when there are none.
+bool showErrorSummary(QWidget *parent, const QStringList &errors, const QStringList &consequences = {});
 
 // The cancel request and the error handling the progress views share: errors are
 // collected for one summary at the end, or shown at once.

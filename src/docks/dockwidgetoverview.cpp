@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QTimer>
 
 namespace {
 
@@ -127,4 +128,17 @@ void DockWidgetOverview::slotVisibilityChanged(bool visible)
 {
     if (visible)
         updateValues();
+}
+
+void DockWidgetOverview::imagesUpdated()
+{
+    // Hidden, it counts when shown again.
+    if (m_recountQueued || !isVisible())
+        return;
+    m_recountQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_recountQueued = false;
+        if (isVisible())
+            updateValues();
+    });
 }

@@ -28,8 +28,12 @@ public:
 public slots:
     void updateValues();
     void slotVisibilityChanged(bool visible);
+    // A photo's size became known (its thumbnail was made): the pixels are counted again
+    // while the dock shows, once for all the photos that became known meanwhile.
+    void imagesUpdated();
 
 private:
+    bool m_recountQueued = false;
     BcFileLabel *m_file = nullptr;
     QLabel *m_pixels = nullptr;
     QLabel *m_startColumn = nullptr;

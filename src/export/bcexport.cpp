@@ -112,7 +112,7 @@ BcExport::~BcExport() = default;
 
 BcExportStatus BcExport::status(int result) const
 {
-    BcExportStatus status{result, m_errors, m_notes};
+    BcExportStatus status{result, m_errors + m_consequences, m_notes};
     if (result == Done || !status.messages.isEmpty())
         return status;
     switch (result) {
@@ -139,7 +139,7 @@ QString BcExport::writerPart()
 
 void BcExport::showErrors() const
 {
-    showErrorSummary(nullptr, m_errors);
+    showErrorSummary(nullptr, m_errors, m_consequences);
 }
 
 void BcExport::outputPlaced() const

@@ -67,6 +67,8 @@ public:
 
     // Every problem of the last export, in the order met.
     QStringList errors() const { return m_errors; }
+    // What followed from the problems (the previous output kept), said after them.
+    QStringList consequences() const { return m_consequences; }
     // What the last export said beside its problems, in the order met.
     QStringList notes() const { return m_notes; }
     // The result with its reasons; a failure that recorded no problem is described by
@@ -87,6 +89,7 @@ public:
 
 protected:
     void addError(const QString &message) { m_errors << message; }
+    void addConsequence(const QString &message) { m_consequences << message; }
     void addNote(const QString &message) { m_notes << message; }
     // Shows the collected errors once, at the end of an export.
     void showErrors() const;
@@ -118,6 +121,7 @@ private:
     BcOutputBudget m_outputBudget;
     BcOutputGate m_outputGate;
     QStringList m_errors;
+    QStringList m_consequences;
     QStringList m_notes;
     QStringList m_sourceFolders;
     // The folder of the page and the package the last export wrote.

@@ -13,6 +13,7 @@
 #include "project/bcobjectproject.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,28 +33,31 @@ public:
     {
     }
 
-    void writeConfiguration(QDomElement &root) override
-    {
-        BcXmlVrObject::writeConfiguration(root);
-        configuration = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + xmlBytes(document, 2);
-    }
+    // The document is made as the export makes it; its file is written only to compare.
+    void writeConfiguration(QDomElement &root) override { BcXmlVrObject::writeConfiguration(root); }
     QString copyFile(const QString &source, const QString &targetName, bool) override
     {
         return source.contains(QLatin1String("://")) ? source : outputFilePath(targetName);
     }
     bool copyFolder(const QString &, const QString &, bool) override { return true; }
     void copyTranslatedFiles(const QString &, const QString &, const QString &) override {}
-
-    QByteArray configuration;
 };
 
-// Whether path is a regular file holding exactly bytes.
-bool holds(const QString &path, const QByteArray &bytes)
+// Whether path is a regular file holding exactly the text the writer writes into its
+// configuration file, compared by digest: the writer's text is never held whole (a
+// configuration of many hotspots runs to hundreds of megabytes).
+bool holdsConfiguration(const QString &path, DryWriter &writer)
 {
     QFile file;
-    if (BcOutsideFile::openRegular(&file, path, QIODevice::ReadOnly) != BcOutsideFile::Read || file.size() != bytes.size())
+    if (BcOutsideFile::openRegular(&file, path, QIODevice::ReadOnly) != BcOutsideFile::Read)
         return false;
-    return file.readAll() == bytes;
+    const QByteArray head = BcHtmlObject::configurationHead();
+    if (file.read(head.size()) != head)
+        return false;
+    const QString there = QString::fromUtf8(file.readAll());
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(QByteArrayView(reinterpret_cast<const char *>(there.constData()), there.size() * qsizetype(sizeof(QChar))));
+    return hash.result() == xmlDigest(writer.document, 2, {writer.hotspotAppendix()});
 }
 
 // Adds path to the batch of its folder, named relative to base.
@@ -104,7 +108,7 @@ BcExportPlan BcExportPlan::of(const BcObjectProjectSPtr &project, TscConfigObjec
     QDomElement root = writer.document.createElement(QStringLiteral("vrobject"));
     writer.document.appendChild(root);
     writer.writeConfiguration(root);
-    if (QFileInfo(configurationFile).isFile() && !holds(configurationFile, writer.configuration)) {
+    if (QFileInfo(configurationFile).isFile() && !holdsConfiguration(configurationFile, writer)) {
         plan.changedConfiguration = configurationFile;
         plan.rewrittenWhereChanged.removeAll(configurationFile);
     }

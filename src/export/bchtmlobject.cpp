@@ -39,12 +39,15 @@ void BcHtmlObject::writeConfiguration(QDomElement &root)
     // The configuration of a project of many hotspots runs to hundreds of megabytes: it
     // goes to its file a piece at a time, the hotspots straight from the project, never
     // held whole as nodes or as text.
-    writeLast(configurationFile(), [this](QIODevice *device) {
-        const QByteArray head = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-        if (device->write(head) != head.size())
-            return false;
-        return writeXmlText(device, document, 2, {hotspotAppendix()});
-    });
+    writeLast(configurationFile(), [this](QIODevice *device) { return writeConfigurationFile(device); });
+}
+
+bool BcHtmlObject::writeConfigurationFile(QIODevice *device)
+{
+    const QByteArray head = configurationHead();
+    if (device->write(head) != head.size())
+        return false;
+    return writeXmlText(device, document, 2, {hotspotAppendix()});
 }
 
 void BcHtmlObject::exportImages(BcProgressSPtr progress)

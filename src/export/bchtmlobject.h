@@ -14,6 +14,11 @@ public:
     ~BcHtmlObject() override;
 
     void writeConfiguration(QDomElement &root) override;
+    // The configuration file's bytes, written to device a piece at a time: what the
+    // export puts into the file once the document is made. False when a write failed.
+    bool writeConfigurationFile(QIODevice *device);
+    // The line the configuration file starts with.
+    static QByteArray configurationHead() { return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"); }
     void exportImages(BcProgressSPtr progress) override;
     void writePlayerScript() override;
     void writeSkin(BcProgressSPtr progress) override;

@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <utility>
+
 BcObjectExport::BcObjectExport(const BcObjectProjectSPtr &project, TscConfigObjectOutputItem *output)
     : BcExport(project)
     , m_objectProject(project)
@@ -107,16 +109,44 @@ bool BcObjectExport::writeHeldOutput()
     for (qsizetype i = m_heldErrors; i < m_writer->errors.size(); ++i)
         addError(m_writer->errors.at(i));
     m_heldErrors = m_writer->errors.size();
+    for (const QString &consequence : std::exchange(m_writer->consequences, {}))
+        addConsequence(consequence);
     return !m_writer->keptPreviousOutput();
 }
+
+namespace bcobjectexport {
+
+// Removes the folders below folder that hold nothing but empty folders, deepest first,
+// beneath its descriptor; whether folder is empty now.
+bool removeEmptyFoldersBelow(const BcBeneathFolder &folder)
+{
+    QStringList folders;
+    QStringList files;
+    folder.list(&folders, &files);
+    bool empty = files.isEmpty();
+    for (const QString &name : std::as_const(folders)) {
+        const BcBeneathFolder below = folder.folder(name);
+        if (below.isOpen() && removeEmptyFoldersBelow(below) && folder.removeEmptyFolder(name))
+            continue;
+        empty = false;
+    }
+    return empty;
+}
+
+} // namespace bcobjectexport
 
 BcObjectExport::FolderLocks::~FolderLocks()
 {
     locks.clear();
-    // A folder swapped in under the name meanwhile is someone else's, empty or not.
+    // A folder the export made and then wrote nothing into goes; after a failed export
+    // with the tile folders and the like it made below it for files it then discarded.
+    // One swapped in under the name meanwhile is someone else's, empty or not.
     for (const auto &[path, folder] : std::as_const(madeFolders)) {
-        if (folder.isStillNamed(path))
-            QDir().rmdir(path);
+        if (!folder.isStillNamed(path))
+            continue;
+        if (failed)
+            bcobjectexport::removeEmptyFoldersBelow(folder);
+        QDir().rmdir(path);
     }
 }
 
@@ -226,6 +256,8 @@ int BcObjectExport::exportHtml5(TscConfigObjectOutputItem *output, BcProgressSPt
             addError(outputBudget().refusal());
         for (const QString &error : std::as_const(writer.errors))
             addError(error);
+        for (const QString &consequence : std::exchange(writer.consequences, {}))
+            addConsequence(consequence);
         for (const QString &note : std::as_const(writer.notes))
             addNote(note);
         m_heldErrors = writer.errors.size();
@@ -280,6 +312,8 @@ int BcObjectExport::exportHtml5(TscConfigObjectOutputItem *output, BcProgressSPt
     for (const QString &message : outputGate().foldersNoLongerNamed())
         addError(message);
     // Held until the page and the records are written.
+    if (m_folderLocks)
+        m_folderLocks->failed = result != Done || !errors().isEmpty();
     m_folderLocks.reset();
     // Problems are shown once, together, and never pass for success.
     if (!errors().isEmpty()) {

@@ -54,6 +54,8 @@ private:
         ~FolderLocks();
         std::vector<std::unique_ptr<BcBeneathLock>> locks;
         QList<std::pair<QString, BcBeneathFolder>> madeFolders;
+        // The export put nothing in place: the empty folders it made below them go too.
+        bool failed = false;
     };
     std::unique_ptr<FolderLocks> m_folderLocks;
     // The writer of the running export, which holds the files written last.

@@ -330,8 +330,8 @@ bool BcXmlVrObject::mayWriteHeldFiles()
     m_keptPreviousOutput = !m_heldFiles.isEmpty();
     m_heldFiles.clear();
     if (m_keptPreviousOutput)
-        addError(QCoreApplication::translate("Export", "Not every file of the output could be written: its configuration, "
-                                                       "scripts and page were left as they were."));
+        consequences << QCoreApplication::translate("Export", "Not every file of the output could be written: its "
+                                                              "configuration, scripts and page were left as they were.");
     return false;
 }
 

@@ -139,6 +139,9 @@ public:
                                           bool tileWidthAuto, int tileWidth, int tileSize);
 
     QStringList errors;
+    // What followed from the errors (the previous output kept as it was): said after
+    // them, and not counted as one of them.
+    QStringList consequences;
     int startColumn = -1;
     int startRow = -1;
     int startState = -1;

@@ -524,7 +524,7 @@ void DockWidgetOutput::eraseOutputFolder()
         QMessageBox::Warning, tr("Warning"),
         tr("Do you really want to erase the output folder '%1'? %n file(s) an export wrote there will be removed; files "
            "no export wrote are kept.",
-           nullptr, int(plan.removed.size()))
+           nullptr, int(plan.removed.size() + plan.records.size()))
             .arg(shown),
         QMessageBox::Yes | QMessageBox::No, this, QMessageBox::No);
     if (answer != QMessageBox::Yes)
@@ -550,7 +550,7 @@ void DockWidgetOutput::eraseOutputFolder()
             lines << tr("… and %n more", nullptr, int(erased.left.size() - shownFiles));
         BcMessageBox::ask(QMessageBox::Information, tr("Erase Output Folder"),
                           tr("%n file(s) removed from '%1'. These files no export wrote were kept:", nullptr,
-                             int(erased.removed.size()))
+                             int(erased.removed.size() + erased.records.size()))
                                   .arg(shown)
                               + QLatin1Char('\n') + lines.join(QLatin1Char('\n')),
                           QMessageBox::Ok, this);

@@ -335,8 +335,12 @@ QByteArray BcImageProcessingChain::fingerprint(int column, int row, int state) c
 {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << hasConfiguration << cropEnabled << cropRectangle << backgroundColor << orientation << imageSizeCropped;
-    out << transformedCropRect(BcImageSPtr(), column, row, state);
+    // What the settings do to the photo, never what is known of the photos so far: a
+    // window that knows their size from its thumbnails and a batch that does not must
+    // give the same value. Without a crop the whole photo is taken, whatever its size.
+    const bool crops = hasConfiguration && cropEnabled;
+    out << hasConfiguration << cropEnabled << (crops ? cropRectangle : QRect()) << backgroundColor << orientation;
+    out << imageOffset(row, column, state);
     out << levelsEnabled;
     if (levelsEnabled)
         out << blackPoint << gamma << whitePoint << neutral[0] << neutral[1] << neutral[2];

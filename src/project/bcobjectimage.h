@@ -75,6 +75,9 @@ public:
 
 signals:
     void newThumbnail();
+    // A thumbnail step of the photo at path ended, with a picture or without; one that
+    // found the photo broken has reported it before (BcUnreadablePhotos).
+    void thumbnailTried(const QString &path);
 
 private:
     // Only cells of a prepared output carry these; most cells of a large grid never do.

@@ -72,14 +72,28 @@ QString BcObjectProject::expandPlaceholders(const QString &input) const
     const TscConfigObjectUserdata *userdata = config->userdata;
     if (!userdata)
         return text;
-    text.replace(QLatin1String("$ut"), userdata->title());
-    text.replace(QLatin1String("$ud"), userdata->description());
-    text.replace(QLatin1String("$ua"), userdata->author());
-    text.replace(QLatin1String("$ue"), userdata->dateTime());
-    text.replace(QLatin1String("$uc"), userdata->copyright());
-    text.replace(QLatin1String("$us"), userdata->source());
-    text.replace(QLatin1String("$ui"), userdata->information());
-    text.replace(QLatin1String("$uo"), userdata->comment());
+    // The user data keep their texts as typed, placeholders and all: a text used here
+    // comes expanded itself, once (what it names of the user data goes in as typed),
+    // so that "Mug $(cols) view" reads in a description as it reads as the title.
+    static thread_local int expandingUserdata = 0;
+    const auto used = [this](const QString &typed) {
+        if (expandingUserdata > 0 || !typed.contains(QLatin1Char('$')))
+            return typed;
+        ++expandingUserdata;
+        const QString expanded = expandPlaceholders(typed);
+        --expandingUserdata;
+        return expanded;
+    };
+    const std::pair<const char *, QString (TscConfigObjectUserdata::*)() const> fields[] = {
+        {"$ut", &TscConfigObjectUserdata::title},       {"$ud", &TscConfigObjectUserdata::description},
+        {"$ua", &TscConfigObjectUserdata::author},      {"$ue", &TscConfigObjectUserdata::dateTime},
+        {"$uc", &TscConfigObjectUserdata::copyright},   {"$us", &TscConfigObjectUserdata::source},
+        {"$ui", &TscConfigObjectUserdata::information}, {"$uo", &TscConfigObjectUserdata::comment}};
+    for (const auto &[key, field] : fields) {
+        const QLatin1String placeholder(key);
+        if (text.contains(placeholder))
+            text.replace(placeholder, used((userdata->*field)()));
+    }
     return text;
 }
 
@@ -148,7 +162,8 @@ void BcObjectProject::setCloudId(const QString &id, const QString &account)
 
 void BcObjectProject::cloudDescriptor(QJsonObject &object) const
 {
-    QString name = config && config->userdata ? config->userdata->title() : QString();
+    // Named as the export shows the title, its placeholders expanded.
+    QString name = config && config->userdata ? expandPlaceholders(config->userdata->title()) : QString();
     if (name.isEmpty())
         name = QFileInfo(fileName()).baseName();
     if (name.isEmpty())

@@ -74,6 +74,9 @@ public:
     void cloudDescriptor(QJsonObject &object) const override;
     QString cloudAccountId() const override;
 
+    // Writes the user data's texts back with their placeholders expanded: for a new
+    // project made from a template, whose placeholders are meant to become its texts.
+    // A project opened to be edited keeps its texts as typed.
     void expandUserdataPlaceholders();
 
     // File form.

@@ -104,6 +104,7 @@ void runThumbnailStep(BcObjectImage &cell, const BcThumbnailJob &job, BcProgress
         emit cell.newThumbnail();
         if (project)
             emit project->imagesUpdated();
+        emit cell.thumbnailTried(job.path);
     } else {
         if (cell.size != QSize(0, 0)) {
             cell.size = QSize(-1, -1);
@@ -116,6 +117,7 @@ void runThumbnailStep(BcObjectImage &cell, const BcThumbnailJob &job, BcProgress
             if (!reason.isEmpty() && project)
                 BcUnreadablePhotos::instance()->report(project.data(), job.path, reason);
         }
+        emit cell.thumbnailTried(job.path);
     }
 }
 

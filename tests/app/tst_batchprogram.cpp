@@ -11,6 +11,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QDomDocument>
 #include <QMessageAuthenticationCode>
 #include <QImage>
 #include <QLockFile>
@@ -37,6 +38,8 @@ private slots:
     void failedEntryIsNamed_data();
     void failedEntryIsNamed();
     void twoRunsWriteTheSameBytes();
+    void userTextsKeepTheirPlaceholders_data();
+    void userTextsKeepTheirPlaceholders();
     void usersFilesAreLeftAsTheyWere_data();
     void usersFilesAreLeftAsTheyWere();
     void reExportReplacesOnlyItsOwnFiles();
@@ -333,6 +336,61 @@ void TestBatchProgram::twoRunsWriteTheSameBytes()
         QVERIFY2(!before.at(i).isEmpty(), qPrintable(files.at(i)));
         QVERIFY2(before.at(i) == after.at(i), qPrintable(files.at(i)));
     }
+}
+
+void TestBatchProgram::userTextsKeepTheirPlaceholders_data()
+{
+    QTest::addColumn<bool>("fromFolder");
+    QTest::newRow("a project exported and written back") << false;
+    QTest::newRow("a folder poured into the template") << true;
+}
+
+// A project's user data keep their placeholders, also when the batch writes the project
+// back: only the export shows them expanded. A project made from a folder and a template
+// is a new project: its texts are the template's, expanded for it.
+void TestBatchProgram::userTextsKeepTheirPlaceholders()
+{
+    QFETCH(bool, fromFolder);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("mug"));
+    QVERIFY(writePhotos(folder, 2));
+    const QByteArray title = "Mug $(n) view";
+    const QByteArray description = "About $(ut) and $(x)";
+    const QByteArray userdata = "<userdata><title>" + title + "</title><description>" + description
+                                + "</description></userdata>";
+    const QString project = folder + QStringLiteral("/mug.tscr");
+    QStringList arguments{QStringLiteral("-x"), QStringLiteral("-t"), QString(), QStringLiteral("--createprojectfile"), folder};
+    if (fromFolder) {
+        arguments[2] = variantTemplate(dir.path(), {{"  <output>", userdata + "\n  <output>"}});
+    } else {
+        // The folder's project made first, its user data typed in afterwards.
+        arguments[2] = TestSupport::dataPath(QStringLiteral("batch/full.tscr"));
+        const ProgramRun made = runProgram(dir.path(), arguments + QStringList{QStringLiteral("--nooutput")});
+        QVERIFY2(made.finished && made.exitCode == 0, qPrintable(made.errors));
+        QByteArray text = fileBytesOf(project);
+        QVERIFY(text.contains("<output>"));
+        text.replace("<output>", userdata + "<output>");
+        QFile out(project);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(text) == text.size());
+        out.close();
+        arguments = QStringList{QStringLiteral("-x"), QStringLiteral("--createprojectfile"), project};
+    }
+    const ProgramRun run = runProgram(dir.path(), arguments);
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.errors));
+
+    const QString expandedTitle = QStringLiteral("Mug mug view");
+    const QString expandedDescription = QStringLiteral("About Mug mug view and ");
+    const QString saved = QString::fromUtf8(fileBytesOf(project));
+    QVERIFY2(saved.contains(QStringLiteral("<title>%1</title>").arg(fromFolder ? expandedTitle : QString::fromUtf8(title))),
+             qPrintable(saved));
+    QVERIFY2(saved.contains(QStringLiteral("<description>%1</description>")
+                                .arg(fromFolder ? expandedDescription : QString::fromUtf8(description))),
+             qPrintable(saved));
+    QDomDocument configuration;
+    QVERIFY(configuration.setContent(fileBytesOf(folder + QStringLiteral("/output/object.xml"))));
+    const QDomElement shown = configuration.elementsByTagName(QStringLiteral("userdata")).item(0).toElement();
+    QCOMPARE(shown.attribute(QStringLiteral("title")), expandedTitle);
+    QCOMPARE(shown.attribute(QStringLiteral("description")), expandedDescription);
 }
 
 void TestBatchProgram::usersFilesAreLeftAsTheyWere_data()

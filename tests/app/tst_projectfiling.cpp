@@ -11,6 +11,7 @@
 #include "config/bcenumerationtables.h"
 #include "config/tscconfigobject.h"
 #include "config/tscconfigobjectcontrol.h"
+#include "config/tscconfigobjectuserdata.h"
 #include "project/bcautobackup.h"
 #include "preferences/dialogobjectsettings.h"
 #include "project/bcobjectprojectcontroller.h"
@@ -23,6 +24,7 @@
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QInputDialog>
+#include <QJsonObject>
 #include <QLockFile>
 #include <QMenu>
 #include <QMessageBox>
@@ -93,6 +95,7 @@ private slots:
     void templateNames_data();
     void templateNames();
     void existingTemplateIsReplacedOnlyWhenConfirmed();
+    void userTextsKeepTheirPlaceholders();
     void saveWithAssetsTargets_data();
     void saveWithAssetsTargets();
     void categoryTitles_data();
@@ -494,6 +497,56 @@ void TestProjectFiling::existingTemplateIsReplacedOnlyWhenConfirmed()
     m_answers.buttons = {QMessageBox::Yes};
     window->saveAsTemplate();
     QVERIFY(QFileInfo(path).size() > 3);
+}
+
+// A project opened, edited and saved keeps its user data as typed, placeholders and all;
+// they are expanded where the texts are used. A new project made from a template has
+// the template's placeholders expanded into its texts.
+void TestProjectFiling::userTextsKeepTheirPlaceholders()
+{
+    const QString title = QStringLiteral("Mug by $(ua)");
+    const QString description = QStringLiteral("About $ut and $(x)");
+    const QString path = m_dir->filePath(QStringLiteral("shop.tscr"));
+    {
+        const auto maker = makeWindow();
+        TscConfigObjectUserdata *userdata = maker->project()->configuration()->userdata;
+        userdata->setTitle(title);
+        userdata->setDescription(description);
+        userdata->setAuthor(QStringLiteral("Ann"));
+        QCOMPARE(maker->project()->save(path), 0);
+    }
+    const auto typedAsIs = [&](const BcObjectProject &project) {
+        const TscConfigObjectUserdata *userdata = project.configuration()->userdata;
+        return userdata->title() == title && userdata->description() == description;
+    };
+    const auto window = makeWindow();
+    QCOMPARE(window->loadProjectFile(path, QString()), 0);
+    QVERIFY(typedAsIs(*window->project()));
+    // Saved with Ctrl+S and opened again.
+    QVERIFY(window->saveFile());
+    const QString saved = QString::fromUtf8(TestSupport::fileBytes(path));
+    QVERIFY2(saved.contains(QStringLiteral("<title>Mug by $(ua)</title>")), qPrintable(saved));
+    QVERIFY2(saved.contains(QStringLiteral("<description>About $ut and $(x)</description>")), qPrintable(saved));
+    QCOMPARE(window->loadProjectFile(path, QString()), 0);
+    QVERIFY(typedAsIs(*window->project()));
+    // Where the title is used, it is expanded: the project's name in the cloud.
+    QJsonObject descriptor;
+    window->project()->cloudDescriptor(descriptor);
+    QCOMPARE(descriptor.value(QStringLiteral("name")).toString(), QStringLiteral("Mug by Ann"));
+
+    // The same project as a template: a new project made from it has the texts expanded.
+    m_answers.texts = {QStringLiteral("Shop")};
+    window->saveAsTemplate();
+    QAction *shop = nullptr;
+    for (QAction *entry : window->templatesMenu()->actions()) {
+        if (entry->text() == QLatin1String("Shop"))
+            shop = entry;
+    }
+    QVERIFY(shop);
+    shop->trigger();
+    const TscConfigObjectUserdata *made = window->project()->configuration()->userdata;
+    QCOMPARE(made->title(), QStringLiteral("Mug by Ann"));
+    QCOMPARE(made->description(), QStringLiteral("About Mug by Ann and "));
 }
 
 void TestProjectFiling::saveWithAssetsTargets_data()

@@ -15,6 +15,11 @@
 #include "testsupport/testsupport.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QDockWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -75,6 +80,30 @@ QString describeSize(const QSize &size)
     return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
 }
 
+QAction *windowMenuAction(QWidget *window, const QString &text)
+{
+    for (QAction *action : window->findChildren<QAction *>()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+// Where a dock is: its area, whether it floats, and the names of the docks it is tabbed
+// with (of those given).
+QString placeOf(DlgObjectMainWindow *window, QDockWidget *dock, const QStringList &among)
+{
+    const QList<QDockWidget *> others = window->tabifiedDockWidgets(dock);
+    QStringList tabbed;
+    for (const QString &name : among) {
+        if (QDockWidget *other = window->dockWidget(name); other && others.contains(other))
+            tabbed << name;
+    }
+    return QStringLiteral("area %1%2, tabbed with [%3]")
+        .arg(int(window->dockWidgetArea(dock)))
+        .arg(dock->isFloating() ? QStringLiteral(", floating") : QString(), tabbed.join(QLatin1Char(' ')));
+}
+
 } // namespace
 
 class TestWindowFit : public QObject
@@ -92,6 +121,9 @@ private slots:
     void outputButtonsAreWhollyVisible();
     void windowComesBackAsItWasClosed_data();
     void windowComesBackAsItWasClosed();
+    void dockClosedAtQuitComesBackInItsPlace_data();
+    void dockClosedAtQuitComesBackInItsPlace();
+    void everyDialogFitsTheScreen();
 
 private:
     std::shared_ptr<BcDialogRunner> m_previousRunner;
@@ -371,6 +403,195 @@ void TestWindowFit::windowComesBackAsItWasClosed()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 failures:\n").arg(failures.size())
                                             + failures.mid(0, 20).join(QLatin1Char('\n'))));
+}
+
+void TestWindowFit::dockClosedAtQuitComesBackInItsPlace_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("action");
+    const QList<std::pair<const char *, const char *>> docks = {
+        {"capture", "Capture"},   {"properties", "Properties"}, {"lighttable", "Light Table"}, {"history", "History"},
+        {"overview", "Overview"}, {"output", "Output"},         {"hotspotlist", "Hotspots List"}};
+    for (const QSize &screen : {QSize(1024, 700), QSize(1600, 1000)}) {
+        for (const auto &[name, action] : docks)
+            QTest::addRow("%dx%d, %s", screen.width(), screen.height(), name)
+                << screen << QString::fromLatin1(name) << QString::fromLatin1(action);
+    }
+}
+
+// A dock the user closed before quitting is not made at the next start; opened from the
+// Window menu then, it goes back to where it was, tabbed with the docks it was tabbed
+// with, and the window keeps its size inside the screen. The start after keeps it so.
+void TestWindowFit::dockClosedAtQuitComesBackInItsPlace()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QString, name);
+    QFETCH(QString, action);
+    const QRect area(QPoint(0, 0), screen);
+    const BcScreenFit::AreaSource previousArea = std::exchange(BcScreenFit::availableArea(), [area](const QPoint &) {
+        return area;
+    });
+    const auto restoreArea = qScopeGuard([&previousArea] { BcScreenFit::availableArea() = previousArea; });
+    // A first start's place and size.
+    QSettings().setValue(BcAppSettings::windowPosition.key(), QPoint(50, 5));
+    QSettings().setValue(BcAppSettings::windowSize.key(), screen - QSize(100, 100));
+    const auto start = [] {
+        auto *window = new DlgObjectMainWindow(0);
+        window->show();
+        settle();
+        return window;
+    };
+    const auto quit = [](QPointer<DlgObjectMainWindow> &window) {
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return window.isNull();
+    };
+    const QStringList names = DlgObjectMainWindow::dockWidgetNames();
+    QPointer<DlgObjectMainWindow> window = start();
+    QVERIFY(QTest::qWaitForWindowExposed(window.data()));
+    QAction *toggle = windowMenuAction(window, action);
+    QVERIFY(toggle);
+    // Brought to the front from the Window menu, then closed there.
+    if (!toggle->isChecked())
+        toggle->trigger();
+    settle();
+    QDockWidget *dock = window->dockWidget(name);
+    QVERIFY(dock && dock->isVisible());
+    const QString place = placeOf(window, dock, names);
+    const QRect before(window->pos(), window->size());
+    QVERIFY2(area.contains(window->frameGeometry()), qPrintable(describeSize(window->frameGeometry().size())));
+    toggle->trigger();
+    settle();
+    QVERIFY(dock->isHidden());
+    QVERIFY(quit(window));
+
+    for (int session = 0; session < 2; ++session) {
+        window = start();
+        QVERIFY(QTest::qWaitForWindowExposed(window.data()));
+        toggle = windowMenuAction(window, action);
+        if (session == 0) {
+            QVERIFY(!window->dockWidget(name) || window->dockWidget(name)->isHidden());
+            toggle->trigger();
+            settle();
+        }
+        dock = window->dockWidget(name);
+        QVERIFY(dock);
+        QVERIFY2(dock->isVisible(), qPrintable(QStringLiteral("session %1").arg(session)));
+        // Tabbed with those of its group the window has made again.
+        QStringList made;
+        for (const QString &other : names) {
+            if (window->dockWidget(other))
+                made << other;
+        }
+        QString expected = place;
+        {
+            // The group as it was, less the docks not made again.
+            const qsizetype open = expected.indexOf(QLatin1Char('['));
+            QStringList group = expected.mid(open + 1, expected.size() - open - 2).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            group.erase(std::remove_if(group.begin(), group.end(), [&made](const QString &n) { return !made.contains(n); }),
+                        group.end());
+            expected = expected.left(open + 1) + group.join(QLatin1Char(' ')) + QLatin1Char(']');
+        }
+        QCOMPARE(placeOf(window, dock, names), expected);
+        QVERIFY2(area.contains(window->frameGeometry()),
+                 qPrintable(QStringLiteral("session %1: %2").arg(session).arg(describeSize(window->frameGeometry().size()))));
+        QCOMPARE(QRect(window->pos(), window->size()), before);
+        QVERIFY(quit(window));
+    }
+}
+
+// Every dialog and tool window the project window opens from its menus fits a 1024x700
+// screen, with every page of it chosen in turn: none is held wider or taller by what it
+// shows, and none grows past the screen when a page is chosen.
+void TestWindowFit::everyDialogFitsTheScreen()
+{
+    const QSize screen(1024, 700);
+    FittedWindow f(screen - QSize(100, 100), screen);
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.data()));
+    settle();
+    QStringList misfits;
+    QStringList seen;
+    const auto fits = [&screen](const QSize &size) { return size.width() <= screen.width() && size.height() <= screen.height(); };
+    const auto check = [&](QWidget *window, const QString &opened) {
+        const QString name = QStringLiteral("%1 (%2, from %3)").arg(window->windowTitle(), QLatin1String(window->metaObject()->className()), opened);
+        seen << name;
+        const auto look = [&](const QString &page) {
+            if (window->layout())
+                window->layout()->activate();
+            QCoreApplication::processEvents();
+            const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
+            if (!fits(least) || !fits(window->size()))
+                misfits << QStringLiteral("%1, %2: at least %3, now %4")
+                               .arg(name, page, describeSize(least), describeSize(window->size()));
+        };
+        look(QStringLiteral("as opened"));
+        for (QTabWidget *tabs : window->findChildren<QTabWidget *>()) {
+            for (int i = 0; i < tabs->count(); ++i) {
+                tabs->setCurrentIndex(i);
+                look(QStringLiteral("tab %1").arg(tabs->tabText(i)));
+            }
+        }
+        for (QStackedWidget *pages : window->findChildren<QStackedWidget *>()) {
+            for (int i = 0; i < pages->count(); ++i) {
+                pages->setCurrentIndex(i);
+                look(QStringLiteral("page %1 of %2").arg(i).arg(pages->objectName()));
+            }
+        }
+        for (QListWidget *list : window->findChildren<QListWidget *>()) {
+            for (int i = 0; i < list->count(); ++i) {
+                list->setCurrentRow(i);
+                look(QStringLiteral("entry %1").arg(list->item(i)->text()));
+            }
+        }
+    };
+    QString opened;
+    auto runner = std::make_shared<BcFakeDialogRunner>();
+    runner->respond = [&](QDialog *dialog) {
+        dialog->show();
+        check(dialog, opened);
+        dialog->hide();
+        return int(QDialog::Rejected);
+    };
+    const auto previous = BcDialogRunner::setCurrent(runner);
+    const auto restoreRunner = qScopeGuard([&previous] { BcDialogRunner::setCurrent(previous); });
+    // What leaves the program or this window, opens the skin editor (another window's
+    // own), reaches a site or the system's browser, or writes the user's default project.
+    const QStringList leftOut{QStringLiteral("Exit"),          QStringLiteral("Close Window"),
+                              QStringLiteral("Skin Editor"),   QStringLiteral("Skin Editor (Current Output)"),
+                              QStringLiteral("Online Help"),   QStringLiteral("Check for Updates"),
+                              QStringLiteral("Cloud Browser"), QStringLiteral("Cloud Dashboard"),
+                              QStringLiteral("Save as Default")};
+    QList<QAction *> actions;
+    std::function<void(QMenu *)> collect = [&](QMenu *menu) {
+        for (QAction *action : menu->actions()) {
+            if (action->menu())
+                collect(action->menu());
+            else if (!action->isSeparator() && !leftOut.contains(action->text()))
+                actions << action;
+        }
+    };
+    for (QMenu *menu : f.window->menuBar()->findChildren<QMenu *>(Qt::FindDirectChildrenOnly))
+        collect(menu);
+    QVERIFY(actions.size() > 20);
+    const QList<QWidget *> before = QApplication::topLevelWidgets();
+    for (QAction *action : std::as_const(actions)) {
+        if (!f.window || !action->isEnabled())
+            continue;
+        opened = action->text();
+        action->trigger();
+        settle();
+        // The tool windows it opened beside it.
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && !before.contains(window) && window != f.window && !qobject_cast<QMenu *>(window)) {
+                check(window, opened);
+                window->close();
+            }
+        }
+    }
+    QVERIFY(f.window);
+    QVERIFY2(seen.size() > 5, qPrintable(seen.join(QLatin1Char('\n'))));
+    QVERIFY2(misfits.isEmpty(), qPrintable(misfits.join(QLatin1Char('\n'))));
 }
 
 TURNSCOPE_TEST(TestWindowFit);

@@ -5,6 +5,7 @@
 #include "common/bcappsettings.h"
 #include "common/bcdialogrunner.h"
 #include "docks/dockwidgetlighttable.h"
+#include "docks/dockwidgetoverview.h"
 #include "docks/imagesthumbnailscrollarea.h"
 #include "docks/imagesthumbnailview.h"
 #include "image/bcimage.h"
@@ -22,6 +23,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QDockWidget>
+#include <QLabel>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -43,8 +45,11 @@ private slots:
     void centreShowsTheRearrangedCell();
     void newProjectLeavesNoToolChosen();
     void rulersOfANewProjectWithImages();
+    void overviewCountsThePixelsInFront_data();
+    void overviewCountsThePixelsInFront();
     void unreadablePhotosAreSaidAtTheDrop();
     void everyBrokenPhotoIsNamedWhenAddedAndWhenOpened();
+    void photosAddedTogetherAreNamedInOneBox();
     void aReplacedProjectsPhotosAreNotNamedOverTheNext_data();
     void aReplacedProjectsPhotosAreNotNamedOverTheNext();
 
@@ -269,6 +274,43 @@ void TestWindowFollows::rulersOfANewProjectWithImages()
     QCOMPARE(viewer->verticalRuler()->high(), 120);
 }
 
+void TestWindowFollows::overviewCountsThePixelsInFront_data()
+{
+    QTest::addColumn<bool>("dropped");
+    QTest::newRow("a project opened") << false;
+    QTest::newRow("photos dropped") << true;
+}
+
+// The overview in front counts the pixels of the photos as their sizes become known,
+// without being switched away from and back.
+void TestWindowFollows::overviewCountsThePixelsInFront()
+{
+    QFETCH(bool, dropped);
+    ViewerFixture::Grid grid;
+    grid.columns = 3;
+    grid.size = QSize(320, 240);
+    const QString file = ViewerFixture::writeProject(m_dir->path(), grid);
+    m_window = new DlgObjectMainWindow(0);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_window->openOverview();
+    auto *overview = qobject_cast<DockWidgetOverview *>(m_window->dockWidget(QStringLiteral("overview")));
+    QVERIFY(overview);
+    overview->raise();
+    QTRY_VERIFY(overview->isVisible());
+    if (dropped) {
+        QStringList photos;
+        for (const QFileInfo &photo : QDir(m_dir->filePath(QStringLiteral("images"))).entryInfoList(QDir::Files, QDir::Name))
+            photos << photo.absoluteFilePath();
+        QCOMPARE(photos.size(), 3);
+        m_window->loadDroppedImages(photos, -1);
+    } else {
+        QCOMPARE(m_window->loadProjectFile(file, QString()), 0);
+    }
+    QVERIFY(overview->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(overview->pixelsLabel()->text(), DockWidgetOverview::pixelsText(3 * 320 * 240), 20000);
+}
+
 // Photos that cannot be read are said at the drop, each with its reader's reason; a good
 // photo dropped with them is not named.
 void TestWindowFollows::unreadablePhotosAreSaidAtTheDrop()
@@ -299,7 +341,7 @@ void TestWindowFollows::unreadablePhotosAreSaidAtTheDrop()
         return int(QMessageBox::Ok);
     };
     window->loadDroppedImages({zero, good, fake}, -1);
-    QCOMPARE(said.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(said.size(), 1, 20000);
     const QStringList lines = said.first().split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 3);
     QCOMPARE(lines.at(1), QDir::toNativeSeparators(zero) + QStringLiteral(": The file is empty."));
@@ -358,6 +400,51 @@ void TestWindowFollows::everyBrokenPhotoIsNamedWhenAddedAndWhenOpened()
     QTRY_VERIFY2_WITH_TIMEOUT(allNamed(), qPrintable(said), 20000);
     for (const QString &path : std::as_const(files))
         QCOMPARE(said.contains(QFileInfo(path).fileName()), broken.contains(path));
+}
+
+// Photos added together are named in one box, what their start tells and what only the
+// full read of their thumbnails finds (a PNG whose data fails its checksum, a JPEG cut in
+// half) alike; the box comes once every one of them has been read.
+void TestWindowFollows::photosAddedTogetherAreNamedInOneBox()
+{
+    ViewerFixture::Grid grid;
+    grid.columns = 2;
+    grid.size = QSize(320, 240);
+    DlgObjectMainWindow *window = openWindow(grid);
+    QVERIFY(window);
+    window->newFile();
+    QTemporaryDir drops;
+    QStringList files;
+    QStringList broken;
+    for (const BrokenPhotos::Case &c : BrokenPhotos::cases()) {
+        const QString path = drops.filePath(QString(c.name).replace(QLatin1Char(' '), QLatin1Char('-')) + QLatin1Char('.') + c.suffix);
+        QVERIFY(BrokenPhotos::write(path, BrokenPhotos::bytes(c.suffix, c.kind)));
+        files << path;
+        if (c.kind != BrokenPhotos::Sound)
+            broken << path;
+    }
+    QStringList boxes;
+    int found = 0;
+    const QMetaObject::Connection counting = connect(BcUnreadablePhotos::instance(), &BcUnreadablePhotos::found, this,
+                                                     [&found] { ++found; });
+    int foundAtTheBox = -1;
+    m_runner->respond = [&](QDialog *dialog) {
+        if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
+            boxes << box->text();
+            foundAtTheBox = found;
+        }
+        return int(QMessageBox::Ok);
+    };
+    window->loadDroppedImages(files, -1);
+    QTRY_VERIFY_WITH_TIMEOUT(!boxes.isEmpty(), 20000);
+    disconnect(counting);
+    QCOMPARE(boxes.size(), 1);
+    for (const QString &path : std::as_const(files))
+        QVERIFY2(boxes.first().contains(QDir::toNativeSeparators(path) + QStringLiteral(": ")) == broken.contains(path),
+                 qPrintable(path + QLatin1Char('\n') + boxes.first()));
+    // Every photo the full read found broken had been found when the box came.
+    QVERIFY(foundAtTheBox > 0);
+    QCOMPARE(foundAtTheBox, found);
 }
 
 void TestWindowFollows::aReplacedProjectsPhotosAreNotNamedOverTheNext_data()

@@ -3,7 +3,10 @@
 // and the page's embedded copy holds the same text with the creation comment.
 #include "exporttesthelpers.h"
 #include "config/skinvariabletype.h"
+#include "export/bcexportplan.h"
 #include "export/bchtmlobject.h"
+#include "export/bcobjectexport.h"
+#include "project/bcobjectelementhotspot.h"
 #include "project/bcobjectelementpointhotspot.h"
 #include "testsupport/testsupport.h"
 
@@ -134,6 +137,50 @@ private slots:
         const QRegularExpression comment(QStringLiteral("\n  <!-- [^\n]* object movie configuration,created [^\n]*-->"));
         QVERIFY(embedded.contains(comment));
         QCOMPARE(embedded.remove(comment), QString::fromUtf8(written));
+    }
+
+    void generatingAgainAsksAboutWhatChanges_data() { configurationFileBytes_data(); }
+
+    // The question before a Generate names what would change, judged on the bytes the
+    // export would write: exported again as it is, nothing; with a hotspot renamed, the
+    // configuration alone (its tiles are the same).
+    void generatingAgainAsksAboutWhatChanges()
+    {
+        QFETCH(QString, hotspots);
+        QTemporaryDir tmp;
+        ExportTest::RecordingDialogs dialogs;
+        const QImage picture = ExportTest::testImage(QSize(16, 12), 3);
+        QVERIFY(QDir().mkpath(tmp.filePath(QStringLiteral("media"))));
+        QVERIFY(picture.save(tmp.filePath(QStringLiteral("media/photo.png"))));
+        QVERIFY(picture.save(tmp.filePath(QStringLiteral("media/icon.png"))));
+        // Every file the hotspots name is there: the first export is whole.
+        QVERIFY(picture.save(tmp.filePath(QStringLiteral("media/missing.png"))));
+        ExportTest::ProjectSetup setup;
+        setup.rows = 2;
+        setup.imageSize = QSize(300, 200);
+        setup.outputXml = QStringLiteral("<leveltilesize>128</leveltilesize>");
+        setup.objectXml = QLatin1String(configStreamDefinitions) + QStringLiteral("<hotspots>") + hotspots
+                          + QStringLiteral("</hotspots>");
+        const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), setup);
+        auto *output = ExportTest::firstOutput(project);
+        {
+            BcObjectExport exporter(project, output);
+            exporter.exportOutput(output, BcProgressSPtr());
+        }
+        QVERIFY(QFileInfo::exists(tmp.filePath(QStringLiteral("output/object.xml"))));
+        const BcExportPlan again = BcExportPlan::of(project, output);
+        QVERIFY2(!again.replacesFiles(), qPrintable(again.lines().join(QLatin1Char('\n'))));
+        QVERIFY(again.changedConfiguration.isEmpty());
+
+        if (project->elements.isEmpty())
+            return;
+        auto *renamed = dynamic_cast<BcObjectElementHotspot *>(project->elements.first().get());
+        QVERIFY(renamed);
+        renamed->title += QStringLiteral(" renamed");
+        const BcExportPlan changed = BcExportPlan::of(project, output);
+        QCOMPARE(QDir::cleanPath(changed.changedConfiguration), QDir::cleanPath(tmp.filePath(QStringLiteral("output/object.xml"))));
+        QVERIFY(changed.tiles.isEmpty());
+        QVERIFY(changed.tileRecords.isEmpty());
     }
 
     void hotspotsAreWrittenAsTheyAreNow_data()

@@ -991,10 +991,14 @@ void TestOutputDock::eraseRemovesOnlyWhatAnExportWrote()
     const QByteArray changed = ExportTest::fileBytes(out + QStringLiteral("/object.xml")).replace("export", "user's");
     writeFile(out + QStringLiteral("/object.xml"), changed);
 
+    const QStringList before = ExportTest::filesBelow(out);
     d.dock.eraseOutputFolder();
-    // The question names the folder and what goes.
-    QVERIFY2(answers.shown(QStringLiteral("Do you really want to erase the output folder '%1'? 5 file(s)").arg(QDir::toNativeSeparators(out))),
+    // The question names the folder and what goes: the five files the export wrote and
+    // its record, each a file that is gone after.
+    QVERIFY2(answers.shown(QStringLiteral("Do you really want to erase the output folder '%1'? 6 file(s)").arg(QDir::toNativeSeparators(out))),
              qPrintable(answers.texts.join('|')));
+    const QStringList after = ExportTest::filesBelow(out);
+    QCOMPARE(before.size() - after.size(), 6);
     for (const QString &name : exported) {
         if (name != QLatin1String("object.xml"))
             QVERIFY2(!QFileInfo::exists(out + QLatin1Char('/') + name), qPrintable(name));
@@ -1042,7 +1046,8 @@ void TestOutputDock::eraseSparesTheProgramsOwnFolders()
     QVERIFY(writeExportRecord(settingsHome, {QStringLiteral("page.html"), QStringLiteral("BrambleCrestSoftware/Turnscope.conf")}));
     d.dock.folderField()->setFileName(settingsHome);
     d.dock.eraseOutputFolder();
-    QVERIFY2(answers.shown(QStringLiteral("1 file(s)")), qPrintable(answers.texts.join('|')));
+    // The page and the record that lists it.
+    QVERIFY2(answers.shown(QStringLiteral("2 file(s)")), qPrintable(answers.texts.join('|')));
     QVERIFY(!QFileInfo::exists(settingsHome + QStringLiteral("/page.html")));
     QCOMPARE(ExportTest::fileBytes(settings), QByteArray("[General]\nrecentProjects=a.tscp\n"));
 }

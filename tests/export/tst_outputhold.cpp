@@ -4,14 +4,18 @@
 // system cannot take is said to be too long.
 #include "exporttesthelpers.h"
 #include "common/boundary/bcexportrecord.h"
+#include "config/tscconfigobjectimageprocessing.h"
 #include "config/tscconfigobjectoutputhtmlcss.h"
 #include "export/bcexportplan.h"
 #include "export/bcobjectexport.h"
+#include "project/bcobjectimage.h"
 #include "testsupport/testsupport.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -80,6 +84,12 @@ private slots:
     void aFailedExportLeavesThePreviousOutputWhole_data();
     void aFailedExportLeavesThePreviousOutputWhole();
     void tilesNoLongerListedGoAndAreCounted();
+    void theSummaryCountsTheErrorsAlone_data();
+    void theSummaryCountsTheErrorsAlone();
+    void aFailedFirstExportLeavesNoFolders_data();
+    void aFailedFirstExportLeavesNoFolders();
+    void tileRecordsFollowTheProcessingAlone_data();
+    void tileRecordsFollowTheProcessingAlone();
     void noTwoPartsOfAnExportWriteOneFile_data();
     void noTwoPartsOfAnExportWriteOneFile();
     void anOutputNameTooLongSaysSo();
@@ -188,6 +198,137 @@ void TestOutputHold::tilesNoLongerListedGoAndAreCounted()
     // belongs to a tile there.
     const QStringList records = QDir(tmp.path() + QStringLiteral("/output/.tilesources")).entryList(QDir::Files);
     QCOMPARE(records.size(), setup.columns);
+}
+
+void TestOutputHold::theSummaryCountsTheErrorsAlone_data()
+{
+    QTest::addColumn<QList<int>>("missing");
+    // The first photo stays: it tells the size of the output's images.
+    QTest::newRow("one photo missing") << QList<int>{1};
+    QTest::newRow("two photos missing") << QList<int>{1, 3};
+    QTest::newRow("every photo but the first missing") << QList<int>{1, 2, 3};
+}
+
+// "N errors occurred." counts the errors: what followed from them (the previous output
+// kept) is said after them in the details, and counts for none.
+void TestOutputHold::theSummaryCountsTheErrorsAlone()
+{
+    QFETCH(QList<int>, missing);
+    QTemporaryDir tmp;
+    ExportTest::RecordingDialogs dialogs;
+    QStringList texts;
+    QStringList details;
+    auto boxes = std::make_shared<BcFakeDialogRunner>();
+    boxes->respond = [&](QDialog *dialog) {
+        if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
+            texts << box->text();
+            details << box->detailedText();
+        }
+        return int(QDialog::Accepted);
+    };
+    const auto previous = BcDialogRunner::setCurrent(boxes);
+    const auto restore = qScopeGuard([&previous] { BcDialogRunner::setCurrent(previous); });
+    ExportTest::ProjectSetup setup;
+    setup.columns = 4;
+    setup.missing = missing;
+    const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), setup);
+    BcObjectExport exporter(project, firstOutput(project));
+    QVERIFY(exporter.exportOutput(firstOutput(project), BcProgressSPtr()) != int(BcExport::Done));
+    const QStringList errors = exporter.errors();
+    QVERIFY(!errors.isEmpty());
+    QCOMPARE(texts.size(), 1);
+    QCOMPARE(texts.first(), errors.size() == 1 ? QStringLiteral("1 error occurred.")
+                                               : QStringLiteral("%1 errors occurred.").arg(errors.size()));
+    const QStringList lines = details.first().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), errors.size() + 1);
+    for (const int index : std::as_const(missing))
+        QVERIFY2(errors.join(QLatin1Char('\n')).contains(QFileInfo(photoPath(tmp.path(), index)).fileName()),
+                 qPrintable(errors.join(QLatin1Char('\n'))));
+    QVERIFY2(lines.last().startsWith(QStringLiteral("Not every file of the output could be written")), qPrintable(lines.last()));
+    // The batch says the same on its console.
+    QCOMPARE(exporter.status(BcExport::FinishedWithErrors).messages, lines);
+}
+
+void TestOutputHold::aFailedFirstExportLeavesNoFolders_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("an unreadable photo") << "photo";
+    QTest::newRow("the skin gone") << "skin gone";
+    QTest::newRow("a damaged skin") << "skin damaged";
+}
+
+// The first export of an output that fails leaves nothing where there was nothing: no
+// output folder, no tile folder, no folder of tile records.
+void TestOutputHold::aFailedFirstExportLeavesNoFolders()
+{
+    QFETCH(QString, failure);
+    QTemporaryDir tmp;
+    ExportTest::RecordingDialogs dialogs;
+    ExportTest::ProjectSetup setup = ExportTest::skinnedSetup(tmp.path(), QString());
+    setup.columns = 3;
+    const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), setup);
+    if (failure == QLatin1String("photo"))
+        QVERIFY(TestSupport::putFile(photoPath(tmp.path(), 1), "no photo at all"));
+    else if (failure == QLatin1String("skin gone"))
+        QVERIFY(QFile::remove(tmp.path() + QStringLiteral("/plain.bcsk")));
+    else
+        QVERIFY(TestSupport::putFile(tmp.path() + QStringLiteral("/plain.bcsk"), QByteArray(300, '\x01')));
+    const QStringList before = ExportTest::filesBelow(tmp.path());
+    QVERIFY(exportOnce(project) != int(BcExport::Done));
+    QVERIFY2(!QFileInfo::exists(tmp.path() + QStringLiteral("/output")),
+             qPrintable(QDir(tmp.path() + QStringLiteral("/output")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(QLatin1Char(' '))));
+    QCOMPARE(ExportTest::filesBelow(tmp.path()), before);
+}
+
+void TestOutputHold::tileRecordsFollowTheProcessingAlone_data()
+{
+    QTest::addColumn<QRect>("crop");
+    QTest::newRow("the whole photos") << QRect();
+    QTest::newRow("a crop window") << QRect(20, 10, 200, 150);
+}
+
+// The record of a photo's tiles holds what the export did to it: the same settings give
+// the same record whether or not the photos' sizes were known before (the window knows
+// them from its thumbnails, the batch does not), so neither cuts again what the other cut.
+void TestOutputHold::tileRecordsFollowTheProcessingAlone()
+{
+    QFETCH(QRect, crop);
+    QTemporaryDir tmp;
+    ExportTest::RecordingDialogs dialogs;
+    ExportTest::ProjectSetup setup;
+    setup.columns = 2;
+    setup.imageSize = QSize(300, 200);
+    setup.outputXml = QStringLiteral("<leveltilesize>40</leveltilesize>");
+    const BcObjectProjectSPtr project = ExportTest::makeProject(tmp.path(), setup);
+    if (crop.isValid()) {
+        TscConfigObjectCrop *window = project->configuration()->imageprocessing->crop;
+        window->setEnable(true);
+        window->setXpos(crop.x());
+        window->setYpos(crop.y());
+        window->setWidth(crop.width());
+        window->setHeight(crop.height());
+    }
+    const QString records = tmp.path() + QStringLiteral("/output/.tilesources");
+    const auto recordBytes = [&records] {
+        QStringList all;
+        for (const QString &name : QDir(records).entryList(QDir::Files, QDir::Name))
+            all << name + QLatin1Char('\n') + QString::fromUtf8(TestSupport::fileBytes(records + QLatin1Char('/') + name));
+        return all;
+    };
+    // As the batch exports: no photo's size known.
+    QVERIFY(!project->knownImageSize(false).isValid());
+    QCOMPARE(exportOnce(project), int(BcExport::Done));
+    const QStringList first = recordBytes();
+    QCOMPARE(first.size(), setup.columns);
+
+    // As the window exports: its thumbnails have told every photo's size.
+    for (const BcObjectImageSPtr &cell : std::as_const(project->images))
+        cell->loadThumbnail(BcProgressSPtr());
+    QVERIFY(project->knownImageSize(false).isValid());
+    const BcExportPlan plan = BcExportPlan::of(project, firstOutput(project));
+    QVERIFY2(plan.tiles.isEmpty() && plan.tileRecords.isEmpty(), qPrintable(plan.lines().join(QLatin1Char('\n'))));
+    QCOMPARE(exportOnce(project), int(BcExport::Done));
+    QCOMPARE(recordBytes(), first);
 }
 
 void TestOutputHold::noTwoPartsOfAnExportWriteOneFile_data()

@@ -161,6 +161,7 @@ BcOutputErasure erasure(const QString &path, bool erase)
     collectOwn(folder, QString(), exportRecordRealPath(path), BcOwnFolders::folders(), &found);
     found.files.sort();
     result.removed = found.files;
+    result.records = found.records;
     if (!erase) {
         for (const QString &file : std::as_const(found.all)) {
             if (!found.known.contains(file) && !found.records.contains(file))
@@ -169,6 +170,7 @@ BcOutputErasure erasure(const QString &path, bool erase)
         return result;
     }
     result.removed.clear();
+    result.records.clear();
     QSet<QString> emptied;
     for (const QString &file : std::as_const(found.files) + found.records) {
         QString why;
@@ -176,8 +178,7 @@ BcOutputErasure erasure(const QString &path, bool erase)
             result.errors << why;
             continue;
         }
-        if (!found.records.contains(file))
-            result.removed << file;
+        (found.records.contains(file) ? result.records : result.removed) << file;
         for (qsizetype slash = file.lastIndexOf(QLatin1Char('/')); slash > 0; slash = file.lastIndexOf(QLatin1Char('/'), slash - 1))
             emptied.insert(file.left(slash));
     }

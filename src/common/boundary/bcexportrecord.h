@@ -104,6 +104,8 @@ struct BcOutputErasure
 {
     // Paths relative to the folder: what goes (or went), and the files that stay.
     QStringList removed;
+    // The records that go (or went) with what they list: files removed too.
+    QStringList records;
     QStringList left;
     QStringList errors;
     // The folder could not be looked into (no folder, a link, another export writing it).

@@ -364,15 +364,17 @@ void BcTranslationsGenerator::collectProjectTexts(const BcObjectProjectSPtr &obj
             addEntry(tr("State Title"), title);
     }
 
+    // The texts as the export writes them, which the player looks up.
     const TscConfigObjectUserdata *userdata = config->userdata;
-    addEntry(tr("User Data Title"), userdata->title());
-    addEntry(tr("User Data Description"), userdata->description());
-    addEntry(tr("User Data Author"), userdata->author());
-    addEntry(tr("User Data Date and Time"), userdata->dateTime());
-    addEntry(tr("User Data Copyright"), userdata->copyright());
-    addEntry(tr("User Data Source"), userdata->source());
-    addEntry(tr("User Data Information"), userdata->information());
-    addEntry(tr("User Data Comment"), userdata->comment());
+    const auto used = [&objectProject](const QString &typed) { return objectProject->expandPlaceholders(typed); };
+    addEntry(tr("User Data Title"), used(userdata->title()));
+    addEntry(tr("User Data Description"), used(userdata->description()));
+    addEntry(tr("User Data Author"), used(userdata->author()));
+    addEntry(tr("User Data Date and Time"), used(userdata->dateTime()));
+    addEntry(tr("User Data Copyright"), used(userdata->copyright()));
+    addEntry(tr("User Data Source"), used(userdata->source()));
+    addEntry(tr("User Data Information"), used(userdata->information()));
+    addEntry(tr("User Data Comment"), used(userdata->comment()));
 
     QMap<QString, BcObjectElementHotspotSPtr> hotspots;
     for (const BcObjectElementSPtr &element : objectProject->elements) {
