@@ -465,6 +465,8 @@ void report(benchmark::State &state, const WrkResult &ours, const WrkResult &ngi
     state.counters["req_ratio"] = nginx.requestsPerSecond > 0 ? ours.requestsPerSecond / nginx.requestsPerSecond : 0;
     state.counters["ours_p99_ms"] = ours.p99Ms;
     state.counters["nginx_p99_ms"] = nginx.p99Ms;
+    // Ours over nginx's: below 1 is quicker.
+    state.counters["p99_ratio"] = nginx.p99Ms > 0 ? ours.p99Ms / nginx.p99Ms : 0;
     // CPU seconds a server spent per thousand answers, and ours over nginx's.
     state.counters["ours_cpu_s_per_1k"] = cpuPerThousand(ours);
     state.counters["nginx_cpu_s_per_1k"] = cpuPerThousand(nginx);

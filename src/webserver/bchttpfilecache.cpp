@@ -1,33 +1,64 @@
 #include "webserver/bchttpfilecache.h"
 
+#include "common/bcheapbytes.h"
+
+#include <QFile>
+
 #include <sys/stat.h>
 
 namespace bchttpfilecache {
 
-// What an entry costs besides its texts: its node, its hash slot, the headers written for
-// it later.
-const qint64 entryOverheadBytes = 1024;
-// What each part of a checked name costs besides its characters.
-const qint64 namePartBytes = 96;
+// A slot of a hash kept at most half full: the key and the pointer to its node, twice
+// over, and the bytes that find them.
+const qint64 hashSlotBytes = 2 * (qint64(sizeof(size_t)) + qint64(sizeof(void *))) + 4;
 
-qint64 textBytes(const QString &text)
+qint64 headsBytes(const QByteArray *heads)
 {
-    return 2 * qint64(text.size());
+    return BcHeapBytes::of(heads[0]) + BcHeapBytes::of(heads[1]);
 }
 
-qint64 bytesOf(const QString &folder, const QString &name, const BcHttpFileCache::Entry &entry)
+// Headers written into an entry after it is handed out: until then, room for the longest
+// a whole answer's headers come to, so that writing them keeps the tables within bounds.
+qint64 laterHeadsBytes(const QByteArray *heads)
 {
-    return entryOverheadBytes + textBytes(folder) + textBytes(name) + textBytes(entry.path) + textBytes(entry.contentType)
-        + textBytes(entry.lastModified) + textBytes(entry.entityTag);
+    const qint64 room = 2 * BcHeapBytes::blockOf(BcHeapBytes::arrayHeader + 1024);
+    return heads[0].isNull() && heads[1].isNull() ? room : headsBytes(heads);
 }
 
-qint64 bytesOf(const BcHttpFileCache::Known &known)
+// Text kept as long as it is, with no room to grow; shared text stays shared.
+template <typename Text>
+void squeeze(Text &text)
 {
-    return entryOverheadBytes + known.target.size() + known.host.size() + textBytes(known.base) + textBytes(known.rest)
-        + known.heads[0].size() + known.heads[1].size() + textBytes(known.logTail)
-        // The checked name: its parts as text and encoded, and joined.
-        + textBytes(known.rest) + 2 * qint64(known.rest.size()) + namePartBytes * (known.rest.count(QLatin1Char('/')) + 1);
+    if (text.capacity() > text.size() && !text.data_ptr()->isShared())
+        text.squeeze();
 }
+
+// What the checked name of rest (BcBeneathFolder::name) holds: its parts as text, the
+// parts encoded for the system in a list of their exact size, and those joined.
+qint64 nameBytes(const QString &rest)
+{
+    const QStringList parts = BcBeneathFolder::parts(rest);
+    qint64 bytes = BcHeapBytes::of(parts) + BcHeapBytes::blockOf(BcHeapBytes::arrayHeader + qint64(sizeof(QByteArray)) * parts.size());
+    qint64 joined = 0;
+    for (const QString &part : parts) {
+        const QByteArray encoded = QFile::encodeName(part);
+        bytes += BcHeapBytes::of(encoded);
+        joined += encoded.size() + 1;
+    }
+    return bytes + BcHeapBytes::blockOf(BcHeapBytes::arrayHeader + joined);
+}
+
+size_t fileKey(const QString &folder, const QString &name)
+{
+    return qHashMulti(0, folder, name);
+}
+
+size_t headsKey(quint64 package, int member)
+{
+    return qHashMulti(0, package, member);
+}
+
+const quint64 never = std::numeric_limits<quint64>::max();
 
 } // namespace bchttpfilecache
 
@@ -37,64 +68,137 @@ bool BcHttpFileCache::Identity::operator==(const Identity &other) const
         && changedNs == other.changedNs;
 }
 
-const BcHttpFileCache::Entry *BcHttpFileCache::find(const QString &folder, const QString &name) const
+qint64 BcHttpFileCache::heldBytes(const KeptFile &file)
 {
-    const auto names = m_entries.constFind(folder);
-    if (names == m_entries.cend())
+    // The type's data is its own, as the database gives it out for each look-up, but
+    // for its name no more than its fields' places (the rest is read only when asked for);
+    // the time is kept in place.
+    const Entry &entry = file.entry;
+    const qint64 typeBytes = BcHeapBytes::blockOf(112) + BcHeapBytes::of(entry.type.name());
+    return typeBytes + BcHeapBytes::of(file.folder) + BcHeapBytes::of(file.name) + BcHeapBytes::of(entry.path)
+        + BcHeapBytes::of(entry.contentType) + BcHeapBytes::of(entry.lastModified) + BcHeapBytes::of(entry.entityTag)
+        + bchttpfilecache::laterHeadsBytes(entry.wholeHeads);
+}
+
+qint64 BcHttpFileCache::heldBytes(const KeptHeads &heads)
+{
+    return bchttpfilecache::laterHeadsBytes(heads.heads.data());
+}
+
+qint64 BcHttpFileCache::heldBytes(const Known &known)
+{
+    // What the prefix holds is the server's, shared by all its answers.
+    return BcHeapBytes::of(known.target) + BcHeapBytes::of(known.host) + BcHeapBytes::of(known.base)
+        + BcHeapBytes::of(known.rest) + (known.name.isValid() ? bchttpfilecache::nameBytes(known.rest) : 0) + bchttpfilecache::headsBytes(known.heads.data())
+        + BcHeapBytes::of(known.logTail);
+}
+
+template <typename Node>
+qint64 BcHttpFileCache::reckoned(const Node &node)
+{
+    // The node's block with the links of the list, its slot in the hash, and its value's
+    // own blocks.
+    return BcHeapBytes::blockOf(qint64(sizeof(Node)) + 2 * qint64(sizeof(void *))) + bchttpfilecache::hashSlotBytes
+        + heldBytes(node.value);
+}
+
+qint64 BcHttpFileCache::unsettledBytes() const
+{
+    qint64 bytes = 0;
+    if (const auto *node = m_files.newest())
+        bytes += reckoned(*node) - node->bytes;
+    if (const auto *node = m_heads.newest())
+        bytes += reckoned(*node) - node->bytes;
+    return bytes;
+}
+
+void BcHttpFileCache::settle()
+{
+    if (auto *node = m_files.newest()) {
+        m_bytes -= node->bytes;
+        node->bytes = reckoned(*node);
+        m_bytes += node->bytes;
+    }
+    if (auto *node = m_heads.newest()) {
+        m_bytes -= node->bytes;
+        node->bytes = reckoned(*node);
+        m_bytes += node->bytes;
+    }
+}
+
+bool BcHttpFileCache::makeRoom(qint64 bytes)
+{
+    using bchttpfilecache::never;
+    while (m_bytes + bytes > m_maxBytes) {
+        const quint64 files = m_files.oldestUse();
+        const quint64 known = m_known.oldestUse();
+        const quint64 heads = m_heads.oldestUse();
+        const quint64 oldest = std::min({files, known, heads});
+        if (oldest == never)
+            return false;
+        if (oldest == files)
+            m_bytes -= m_files.removeOldest();
+        else if (oldest == known)
+            m_bytes -= m_known.removeOldest();
+        else
+            m_bytes -= m_heads.removeOldest();
+    }
+    return true;
+}
+
+template <typename Value>
+typename BcHttpFileCache::Table<Value>::Node *BcHttpFileCache::keep(Table<Value> &table, size_t key, Value value)
+{
+    using Node = typename Table<Value>::Node;
+    settle();
+    m_bytes -= table.remove(key);
+    if (table.size() >= m_maxEntries && table.oldestUse() != bchttpfilecache::never)
+        m_bytes -= table.removeOldest();
+    Node node{key, std::move(value), 0, 0};
+    node.bytes = reckoned(node);
+    if (node.bytes > m_maxBytes || table.size() >= m_maxEntries || !makeRoom(node.bytes))
         return nullptr;
-    const auto it = names->constFind(name);
-    return it == names->cend() ? nullptr : &it.value();
+    m_bytes += node.bytes;
+    return table.insert(std::move(node), ++m_clock);
+}
+
+const BcHttpFileCache::Entry *BcHttpFileCache::find(const QString &folder, const QString &name)
+{
+    settle();
+    const auto *node = m_files.find(bchttpfilecache::fileKey(folder, name), ++m_clock);
+    return node && node->value.folder == folder && node->value.name == name ? &node->value.entry : nullptr;
 }
 
 void BcHttpFileCache::remember(const QString &folder, const QString &name, const Entry &entry)
 {
-    const qint64 bytes = bchttpfilecache::bytesOf(folder, name, entry);
-    if (bytes > m_maxBytes)
-        return;
-    // A full table starts again: the files asked for now come back soon.
-    if (m_count >= m_maxEntries || m_entryBytes + bytes > m_maxBytes) {
-        m_entries.clear();
-        m_count = 0;
-        m_entryBytes = 0;
-    }
-    QHash<QString, Entry> &names = m_entries[folder];
-    const auto kept = names.constFind(name);
-    if (kept != names.cend())
-        m_entryBytes -= bchttpfilecache::bytesOf(folder, name, kept.value());
-    const qsizetype before = names.size();
-    names.insert(name, entry);
-    m_count += int(names.size() - before);
-    m_entryBytes += bytes;
-}
-
-qint64 BcHttpFileCache::memberHeadsBytes() const
-{
-    return qint64(m_memberHeads.size()) * bchttpfilecache::entryOverheadBytes;
+    KeptFile file{folder, name, entry};
+    bchttpfilecache::squeeze(file.entry.path);
+    keep(m_files, bchttpfilecache::fileKey(folder, name), std::move(file));
 }
 
 qint64 BcHttpFileCache::bytes() const
 {
-    return m_entryBytes + m_knownBytes + memberHeadsBytes();
+    return m_bytes + unsettledBytes();
 }
 
 QByteArray *BcHttpFileCache::memberHeads(quint64 package, int member)
 {
     using namespace bchttpfilecache;
-    const QPair<quint64, int> key(package, member);
-    // The headers are written into the entry later; they name no path, so they stay
-    // within the overhead counted for them.
-    if (!m_memberHeads.contains(key)) {
-        if (m_memberHeads.size() >= m_maxEntries || memberHeadsBytes() + entryOverheadBytes > m_maxBytes)
-            m_memberHeads.clear();
-    }
-    return m_memberHeads[key].data();
+    settle();
+    const size_t key = headsKey(package, member);
+    auto *node = m_heads.find(key, ++m_clock);
+    if (node && node->value.package == package && node->value.member == member)
+        return node->value.heads.data();
+    // Written into the entry later, and reckoned then.
+    node = keep(m_heads, key, KeptHeads{package, member, {}});
+    return node ? node->value.heads.data() : nullptr;
 }
 
-const BcHttpFileCache::Known *BcHttpFileCache::known(QByteArrayView target) const
+const BcHttpFileCache::Known *BcHttpFileCache::known(QByteArrayView target)
 {
-    const auto it = m_known.constFind(qHash(target));
+    const auto *node = m_known.find(qHash(target), ++m_clock);
     // Two targets of one hash: the one kept answers only itself.
-    return it == m_known.cend() || it.value()->target != target ? nullptr : it.value().get();
+    return node && node->value.target == target ? &node->value : nullptr;
 }
 
 bool BcHttpFileCache::rememberKnown(QByteArrayView target, Known known)
@@ -107,30 +211,17 @@ bool BcHttpFileCache::rememberKnown(QByteArrayView target, Known known)
             return false;
     }
     known.target = target.toByteArray();
-    const qint64 bytes = bchttpfilecache::bytesOf(known);
-    if (bytes > m_maxBytes)
-        return false;
-    // A full table starts again, as the file table does.
-    if (m_known.size() >= m_maxEntries || m_knownBytes + bytes > m_maxBytes) {
-        m_known.clear();
-        m_knownBytes = 0;
-    }
-    // An answer kept under the same hash goes; its bytes go with it.
-    const auto it = m_known.constFind(qHash(target));
-    if (it != m_known.cend())
-        m_knownBytes -= it.value()->keptBytes;
-    known.keptBytes = bytes;
-    m_knownBytes += bytes;
-    m_known.insert(qHash(target), std::make_shared<const Known>(std::move(known)));
-    return true;
+    bchttpfilecache::squeeze(known.host);
+    bchttpfilecache::squeeze(known.base);
+    bchttpfilecache::squeeze(known.rest);
+    bchttpfilecache::squeeze(known.logTail);
+    return keep(m_known, qHash(target), std::move(known)) != nullptr;
 }
 
 void BcHttpFileCache::forgetKnown(QByteArrayView target)
 {
-    if (const Known *kept = known(target)) {
-        m_knownBytes -= kept->keptBytes;
-        m_known.remove(qHash(target));
-    }
+    if (known(target))
+        m_bytes -= m_known.remove(qHash(target));
 }
 
 bool BcHttpFileCache::identify(int fd, Identity *identity)

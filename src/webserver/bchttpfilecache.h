@@ -2,9 +2,10 @@
 // the file that name led to inside the folder, with its content type and time stamp. A
 // remembered file is used only while the file opened under its path is the very same one
 // (device, inode, size, modification and change times): a file written again, replaced,
-// or reached through a changed link is looked up in full again. Each table is bounded by count
-// and by bytes, as names and targets are as long as a request may be. One per loop, so it
-// needs no lock.
+// or reached through a changed link is looked up in full again. The tables together are
+// bounded by bytes, each by count, as names and targets are as long as a request may be;
+// when full they give up the least recently used entry, one at a time. One per loop, so
+// it needs no lock.
 #pragma once
 
 #include "common/boundary/bcbeneathfolder.h"
@@ -15,10 +16,11 @@
 #include <QDateTime>
 #include <QHash>
 #include <QMimeType>
-#include <QPair>
 #include <QString>
 
 #include <array>
+#include <limits>
+#include <list>
 #include <memory>
 
 #include <sys/types.h>
@@ -85,34 +87,42 @@ public:
         std::array<QByteArray, 2> heads;
         // The request log's line after the peer.
         QString logTail;
-        // The bytes it takes, as the cache counts them.
-        qint64 keptBytes = 0;
     };
 
-    // Each of the file table and the table of answers holds at most maxEntries entries
-    // and about maxBytes bytes; a full one starts again.
-    explicit BcHttpFileCache(int maxEntries = 16384, qint64 maxBytes = 16 * 1024 * 1024)
+    // Room for the answers of an output of 100,000 tiles (some 2 kB each as they are
+    // kept), with the files and package members they were first looked up as, each of
+    // which goes as soon as its answer is kept.
+    static constexpr qint64 defaultMaxBytes = qint64(256) * 1024 * 1024;
+    static constexpr int defaultMaxEntries = 262144;
+
+    // Each table holds at most maxEntries entries, and the tables together hold at most
+    // maxBytes bytes as the heap gives them out: a new entry that finds no room takes the
+    // place of the least recently used ones, one at a time, as many as it needs.
+    explicit BcHttpFileCache(int maxEntries = defaultMaxEntries, qint64 maxBytes = defaultMaxBytes)
         : m_maxEntries(maxEntries)
         , m_maxBytes(maxBytes)
     {
     }
 
-    // The file remembered for name under folder, or null.
-    const Entry *find(const QString &folder, const QString &name) const;
+    // The file remembered for name under folder, or null. It stays until the next entry
+    // of the file table is looked up or kept.
+    const Entry *find(const QString &folder, const QString &name);
     void remember(const QString &folder, const QString &name, const Entry &entry);
-    int size() const { return m_count; }
-    // The bytes the tables take by their own count.
+    // The files remembered.
+    int size() const { return m_files.size(); }
+    // The bytes the tables take, as the heap gives them out.
     qint64 bytes() const;
     qint64 maxBytes() const { return m_maxBytes; }
 
     // The status line and headers of a package member's whole answer, as wholeHeads of an
-    // entry, for one state of a package (its serial); empty until they are written.
+    // entry, for one state of a package (its serial); empty until they are written. Null
+    // when there is no room for them. They stay until the next member's are asked for.
     QByteArray *memberHeads(quint64 package, int member);
 
     // The answer kept for target, or null.
-    const Known *known(QByteArrayView target) const;
+    const Known *known(QByteArrayView target);
     // Fills in the name of known (held, base and rest set) and keeps it; false when it
-    // holds nothing to answer from.
+    // holds nothing to answer from or finds no room.
     bool rememberKnown(QByteArrayView target, Known known);
     void forgetKnown(QByteArrayView target);
 
@@ -122,17 +132,106 @@ public:
     static bool identify(const struct stat &status, Identity *identity);
 
 private:
-    // Per folder, per requested name.
-    QHash<QString, QHash<QString, Entry>> m_entries;
-    int m_count = 0;
+    // Values by the hash of their key (a value holds its key, to tell two keys of one hash
+    // apart: the newer takes the older's place), the most recently used first. A value
+    // stays where it is until it goes, so what points at it holds until then. Behind
+    // the hash lie small nodes: a look-up probes them without comparing strings.
+    template <typename Value>
+    class Table
+    {
+    public:
+        struct Node
+        {
+            size_t key = 0;
+            Value value;
+            // What the node and all it holds take, its place in the hash included.
+            qint64 bytes = 0;
+            // When it was last used, on the cache's clock.
+            quint64 used = 0;
+        };
+
+        Node *find(size_t key, quint64 now)
+        {
+            const auto it = m_index.constFind(key);
+            if (it == m_index.cend())
+                return nullptr;
+            const Iterator node = it.value();
+            node->used = now;
+            m_order.splice(m_order.begin(), m_order, node);
+            return &*node;
+        }
+        Node *insert(Node node, quint64 now)
+        {
+            node.used = now;
+            m_order.push_front(std::move(node));
+            m_index.insert(m_order.front().key, m_order.begin());
+            return &m_order.front();
+        }
+        // The bytes it gave back.
+        qint64 remove(size_t key)
+        {
+            const auto it = m_index.constFind(key);
+            if (it == m_index.cend())
+                return 0;
+            const qint64 bytes = it.value()->bytes;
+            m_order.erase(it.value());
+            m_index.erase(it);
+            return bytes;
+        }
+        qint64 removeOldest() { return remove(m_order.back().key); }
+        // The last use of the least recently used node that may go: the most recent one
+        // stays, as its caller may still hold it.
+        quint64 oldestUse() const
+        {
+            return m_order.size() > 1 ? m_order.back().used : std::numeric_limits<quint64>::max();
+        }
+        int size() const { return int(m_index.size()); }
+        Node *newest() { return m_order.empty() ? nullptr : &m_order.front(); }
+        const Node *newest() const { return m_order.empty() ? nullptr : &m_order.front(); }
+
+    private:
+        using Iterator = typename std::list<Node>::iterator;
+        std::list<Node> m_order;
+        QHash<size_t, Iterator> m_index;
+    };
+
+    struct KeptFile
+    {
+        QString folder;
+        QString name;
+        Entry entry;
+    };
+    struct KeptHeads
+    {
+        quint64 package = 0;
+        int member = 0;
+        std::array<QByteArray, 2> heads;
+    };
+
+    static qint64 heldBytes(const KeptFile &file);
+    static qint64 heldBytes(const KeptHeads &heads);
+    static qint64 heldBytes(const Known &known);
+    // What a node takes with all it holds.
+    template <typename Node>
+    static qint64 reckoned(const Node &node);
+    // What the newest file and member heads take now beyond what was reckoned: their
+    // headers are written after they are handed out.
+    qint64 unsettledBytes() const;
+    void settle();
+    // Gives up the least recently used entries, one at a time and the newest of each
+    // table kept, until bytes more fit; false when they cannot.
+    bool makeRoom(qint64 bytes);
+    // Keeps value under key in table, in place of what the table kept under it; null
+    // when there is no room for it.
+    template <typename Value>
+    typename Table<Value>::Node *keep(Table<Value> &table, size_t key, Value value);
+
     const int m_maxEntries;
     const qint64 m_maxBytes;
-    qint64 m_entryBytes = 0;
-    qint64 m_knownBytes = 0;
-    // By the hash of the target, behind pointers: a look-up probes small nodes without
-    // comparing strings, and compares the one target it finds.
-    QHash<size_t, std::shared_ptr<const Known>> m_known;
-    QHash<QPair<quint64, int>, std::array<QByteArray, 2>> m_memberHeads;
-    // Each within the overhead counted for an entry.
-    qint64 memberHeadsBytes() const;
+    // What the tables take, as last reckoned.
+    qint64 m_bytes = 0;
+    quint64 m_clock = 0;
+    Table<KeptFile> m_files;
+    Table<Known> m_known;
+    Table<KeptHeads> m_heads;
 };

@@ -25,6 +25,7 @@
 #include <memory>
 #include <vector>
 
+#include <malloc.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -34,6 +35,13 @@ using namespace WebServerTest;
 namespace serverbounds {
 
 const qint64 mib = 1024 * 1024;
+
+// What the heap hands out now, in bytes.
+qint64 heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+}
 const QByteArray hiddenText = "HIDDEN-CONTENT";
 
 // Names the folder the child process serves, and the address space it may add.
@@ -330,8 +338,9 @@ void TestServerBounds::logLinesAreCutToALength()
 
 void TestServerBounds::rememberedTablesStayWithinTheirBytes()
 {
-    // Names and targets of every length a request may hold, generated; each table keeps
-    // within its bytes and still keeps the newest entry.
+    // Names and targets of every length a request may hold, generated; the tables keep
+    // within their bytes together, on the heap as by their own count, and still keep the
+    // newest entry.
     const qint64 maxBytes = 2 * mib;
     BcHttpFileCache cache(16384, maxBytes);
     QRandomGenerator random(4711);
@@ -340,6 +349,7 @@ void TestServerBounds::rememberedTablesStayWithinTheirBytes()
     const std::shared_ptr<const BcHttpHeld> held = BcHttpHeld::open(out, false);
     QVERIFY(held);
     qint64 most = 0;
+    const qint64 heapBefore = heapInUse();
     for (int i = 0; i < 3000; ++i) {
         const QString folder = QStringLiteral("/f/") + QString::fromLatin1(randomName(random, random.bounded(1, 4000)));
         const QString name = QString::fromLatin1(randomName(random, random.bounded(1, int(BcHttpRequest::maxTargetBytes))));
@@ -365,12 +375,17 @@ void TestServerBounds::rememberedTablesStayWithinTheirBytes()
 
         if (random.bounded(4) == 0)
             cache.forgetKnown(target);
-        cache.memberHeads(quint64(i), random.bounded(100))[0] = QByteArray(400, 'm');
-        QVERIFY2(cache.bytes() <= 3 * maxBytes, qPrintable(QString::number(cache.bytes())));
+        QByteArray *heads = cache.memberHeads(quint64(i), random.bounded(100));
+        QVERIFY(heads);
+        heads[0] = QByteArray(400, 'm');
+        QVERIFY2(cache.bytes() <= maxBytes, qPrintable(QString::number(cache.bytes())));
+        // The texts of this round are gone: what the heap holds more is the tables'.
+        const qint64 held = heapInUse() - heapBefore;
+        QVERIFY2(held <= maxBytes + maxBytes / 10, qPrintable(QStringLiteral("%1 held, %2 counted").arg(held).arg(cache.bytes())));
         most = std::max(most, cache.bytes());
     }
-    // The tables filled and started again, rather than never filling.
-    QVERIFY(most > maxBytes);
+    // The tables filled and gave up entries, rather than never filling.
+    QVERIFY(most > maxBytes * 9 / 10);
 }
 
 void TestServerBounds::generatedRequestsLeaveTheServerWithinItsBytes()
@@ -404,9 +419,9 @@ void TestServerBounds::generatedRequestsLeaveTheServerWithinItsBytes()
     }
     QCOMPARE(answered, int(requests.size()));
     const qint64 kept = server->rememberedBytes();
-    // The log's lines cut to their length, each loop's tables within their budget.
+    // The log's lines cut to their length, the loop's tables within their budget.
     const qint64 logBound = server->shared().requestLog.maxLines() * (2 * qint64(BcHttpRequestLog::maxLineLength) + 64);
-    const qint64 tableBound = 3 * BcHttpFileCache().maxBytes();
+    const qint64 tableBound = BcHttpFileCache().maxBytes();
     QVERIFY2(kept <= logBound + tableBound, qPrintable(QString::number(kept)));
     const qint64 grown = residentBytesNow() - before;
     QVERIFY2(grown < 128 * mib, qPrintable(QString::number(grown)));
