@@ -94,6 +94,8 @@ public:
     // which goes as soon as its answer is kept.
     static constexpr qint64 defaultMaxBytes = qint64(256) * 1024 * 1024;
     static constexpr int defaultMaxEntries = 262144;
+    // What the loops of one server keep together, shared out among them.
+    static constexpr qint64 serverMaxBytes = qint64(512) * 1024 * 1024;
 
     // Each table holds at most maxEntries entries, and the tables together hold at most
     // maxBytes bytes as the heap gives them out: a new entry that finds no room takes the

@@ -94,12 +94,13 @@ bool reservePlace(std::atomic<int> &count, int cap)
 } // namespace bchttpreactor
 
 BcHttpReactor::BcHttpReactor(std::shared_ptr<BcHttpServerShared> shared, int listenFd,
-                             const std::vector<BcHttpReactor *> *loops, BcHttpWorkers *workers)
+                             const std::vector<BcHttpReactor *> *loops, BcHttpWorkers *workers, qint64 cacheBytes)
     : m_shared(std::move(shared))
     , m_listenFd(listenFd)
     , m_loops(loops)
     , m_workers(workers)
     , m_unavailable(BcHttpRouter::unavailableAnswer())
+    , m_fileCache(BcHttpFileCache::defaultMaxEntries, cacheBytes)
 {
     // A connection thread reports its end however short of memory the process is.
     m_done.reserve(size_t(std::max(1, m_shared->maxConnections)));

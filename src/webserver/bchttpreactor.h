@@ -41,7 +41,7 @@ public:
     // the server (this one too) and is complete before any loop starts.
     // workers: the server's pool, which outlives the loop.
     BcHttpReactor(std::shared_ptr<BcHttpServerShared> shared, int listenFd, const std::vector<BcHttpReactor *> *loops,
-                  BcHttpWorkers *workers);
+                  BcHttpWorkers *workers, qint64 cacheBytes = BcHttpFileCache::defaultMaxBytes);
     // Ends every connection and waits for the threads that serve them.
     ~BcHttpReactor() override;
 

@@ -45,8 +45,12 @@ bool BcHttpServer::listen(const QHostAddress &address, quint16 port)
     m_shared->stopping = false;
     const int loops = m_shared->servingLoops > 0 ? m_shared->servingLoops : std::clamp(QThread::idealThreadCount(), 1, 8);
     m_workers = std::make_unique<BcHttpWorkers>(m_shared->maxConnections);
+    // The remembered answers of all loops together stay within one server's budget; a
+    // loop of a server with few of them may keep an output of 100,000 tiles.
+    const qint64 cacheBytes = std::min(BcHttpFileCache::defaultMaxBytes, BcHttpFileCache::serverMaxBytes / loops);
     for (int i = 0; i < loops; ++i) {
-        m_loops.push_back(std::make_unique<BcHttpReactor>(m_shared, int(socketDescriptor()), &m_loopList, m_workers.get()));
+        m_loops.push_back(std::make_unique<BcHttpReactor>(m_shared, int(socketDescriptor()), &m_loopList, m_workers.get(),
+                                                          cacheBytes));
         m_loopList.push_back(m_loops.back().get());
     }
     for (const auto &loop : m_loops)
