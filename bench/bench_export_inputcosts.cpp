@@ -5,8 +5,12 @@
 // per element of each size, "cpu_us_per_element" the CPU time of all threads, and
 // "per_element_vs_smaller" that CPU time against the same kind's smaller size in the same
 // run: about 1 where the work is linear, and at most 1.2
-// for ten times the elements in twelve times the time. Google Benchmark's complexity
-// report fits the times of each kind to N ("BigO") with the error of that fit ("RMS").
+// for ten times the elements in twelve times the time. The last row of each kind carries
+// the fit of its times to N ("BigO_us_per_N") with the error of that fit ("RMS"); a row
+// that fails is skipped with its reason, and the others still run.
+// "BM_References" exports 10,000 hotspots, or 10,000 skin videos, of which the first or
+// all name one 8 MiB file: the file is copied and counted once however many name it, so
+// "cpu_vs_one_reference", the CPU time against the row of one reference, is at most 1.1.
 // The export runs in this process, one run a size; the project is written before the
 // timed run.
 #include "skin/skin.h"
@@ -41,21 +45,31 @@ struct InputKind
     int larger;
 };
 
-QString videoProject(const QDir &folder, int count)
+// Writes 8 MiB of varied bytes to path.
+bool writeEightMiB(const QString &path)
 {
-    const QString clip = folder.filePath(QStringLiteral("media/clip.mp4"));
-    QDir().mkpath(QFileInfo(clip).absolutePath());
-    QFile file(clip);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return QString();
+        return false;
     QByteArray block(1 << 20, Qt::Uninitialized);
     for (int i = 0; i < block.size(); ++i)
         block[i] = char((i * 131 + i / 251) & 0xff);
     for (int i = 0; i < 8; ++i) {
         block[0] = char(i);
-        file.write(block);
+        if (file.write(block) != block.size())
+            return false;
     }
-    file.close();
+    return file.flush();
+}
+
+// A skin of count video elements, the first naming elements of them the clip, the others
+// a clip on a server (no file to copy).
+QString videoSkinProject(const QDir &folder, int count, int naming)
+{
+    const QString clip = folder.filePath(QStringLiteral("media/clip.mp4"));
+    if (!writeEightMiB(clip))
+        return QString();
     const SkinSPtr skin = makeSkin();
     for (int i = 0; i < count; ++i) {
         auto video = makeSkinElement<SkinElementVideo>(skin);
@@ -63,7 +77,7 @@ QString videoProject(const QDir &folder, int count)
         video->setXValue(float(i % 600));
         video->setYValue(float((i / 600) % 440));
         video->videoType = 0;
-        video->fileOrUrl = clip;
+        video->fileOrUrl = i < naming ? clip : QStringLiteral("https://example.com/clip.mp4");
         skin->rootElement->appendNewChild(video);
     }
     const QString skinPath = folder.filePath(QStringLiteral("videos.bcsk"));
@@ -72,6 +86,27 @@ QString videoProject(const QDir &folder, int count)
         return QString();
     }
     return BenchSkinExport::writeProject(folder, skinPath);
+}
+
+QString videoProject(const QDir &folder, int count)
+{
+    return videoSkinProject(folder, count, count);
+}
+
+// count point hotspots, the first naming of them showing one 8 MiB picture, the others a
+// page on a server.
+QString hotspotProject(const QDir &folder, int count, int naming)
+{
+    if (!writeEightMiB(folder.filePath(QStringLiteral("files/picture.jpg"))))
+        return QString();
+    QByteArray hotspots = "<hotspots>";
+    for (int i = 0; i < count; ++i)
+        hotspots += "<hotspot><id>h" + QByteArray::number(i) + "</id><type>point</type>"
+                    + (i < naming ? QByteArray("<linktype>image</linktype><url>files/picture.jpg</url>")
+                                  : QByteArray("<linktype>url</linktype><url>https://example.com/</url>"))
+                    + "<pointitem><column>0</column><row>0</row><state>0</state><xpos>" + QByteArray::number(i % 320)
+                    + "</xpos><ypos>" + QByteArray::number((i / 320) % 240) + "</ypos></pointitem></hotspot>";
+    return BenchSkinExport::writeProject(folder, QString(), hotspots + "</hotspots>");
 }
 
 // As many user data definitions as the count, and one hotspot for every fifth of them,
@@ -143,13 +178,16 @@ std::map<std::string, double> &smallerCosts()
     return costs;
 }
 
-void BM_ExportInput(benchmark::State &state, const InputKind &kind)
+// Writes the project of a row into a folder of its own and exports it once a run, each
+// run's times handed to measured. A row whose project or export fails is skipped with
+// its reason, and no further run of it starts.
+void exportRuns(benchmark::State &state, const QString &row, const std::function<QString(const QDir &)> &write,
+                const std::function<void(double seconds, double cpuSeconds)> &measured)
 {
     BenchSkinExport::prepareProgram();
-    const int count = int(state.range(0));
-    const QDir folder(exportFolder().filePath(QStringLiteral("%1-%2").arg(QLatin1String(kind.name)).arg(count)));
+    const QDir folder(exportFolder().filePath(row));
     QDir().mkpath(folder.path());
-    const QString projectPath = kind.write(folder, count);
+    const QString projectPath = write(folder);
     if (projectPath.isEmpty()) {
         state.SkipWithError("the project could not be written");
         return;
@@ -161,6 +199,15 @@ void BM_ExportInput(benchmark::State &state, const InputKind &kind)
         if (seconds < 0)
             break;
         state.SetIterationTime(seconds);
+        measured(seconds, cpuSeconds);
+    }
+}
+
+void BM_ExportInput(benchmark::State &state, const InputKind &kind)
+{
+    const int count = int(state.range(0));
+    const auto write = [&](const QDir &folder) { return kind.write(folder, count); };
+    exportRuns(state, QStringLiteral("%1-%2").arg(QLatin1String(kind.name)).arg(count), write, [&](double seconds, double cpuSeconds) {
         state.counters["us_per_element"] = seconds * 1e6 / count;
         const double perElement = cpuSeconds * 1e6 / count;
         state.counters["cpu_us_per_element"] = perElement;
@@ -168,8 +215,49 @@ void BM_ExportInput(benchmark::State &state, const InputKind &kind)
             smallerCosts()[kind.name] = perElement;
         else if (const auto found = smallerCosts().find(kind.name); found != smallerCosts().end())
             state.counters["per_element_vs_smaller"] = perElement / found->second;
-    }
-    state.SetComplexityN(count);
+    });
+}
+
+// A project of as many elements naming one file in each row, only the first of them in
+// the first row, all of them in the second.
+struct ReferenceKind
+{
+    const char *name;
+    std::function<QString(const QDir &folder, int count, int naming)> write;
+};
+
+const std::vector<ReferenceKind> &referenceKinds()
+{
+    static const std::vector<ReferenceKind> kinds{
+        {"hotspots_naming_one_picture", hotspotProject},
+        {"skin_videos_naming_one_clip", videoSkinProject},
+    };
+    return kinds;
+}
+
+constexpr int referencingElements = 10000;
+
+// The CPU time of each kind's export with one reference, once measured.
+std::map<std::string, double> &oneReferenceCosts()
+{
+    static std::map<std::string, double> costs;
+    return costs;
+}
+
+// 10,000 elements of which one or all name one 8 MiB file: the file is copied and
+// counted once however many name it, so "cpu_vs_one_reference" (the CPU time against the
+// row of one reference, run first) stays at most 1.1.
+void BM_References(benchmark::State &state, const ReferenceKind &kind)
+{
+    const int naming = int(state.range(0));
+    const auto write = [&](const QDir &folder) { return kind.write(folder, referencingElements, naming); };
+    exportRuns(state, QStringLiteral("%1-%2").arg(QLatin1String(kind.name)).arg(naming), write, [&](double, double cpuSeconds) {
+        state.counters["cpu_ms"] = cpuSeconds * 1e3;
+        if (naming == 1)
+            oneReferenceCosts()[kind.name] = cpuSeconds;
+        else if (const auto found = oneReferenceCosts().find(kind.name); found != oneReferenceCosts().end())
+            state.counters["cpu_vs_one_reference"] = cpuSeconds / found->second;
+    });
 }
 
 void registerBenchmarks()
@@ -178,6 +266,15 @@ void registerBenchmarks()
         BenchSkinExport::registerBySize(std::string("BM_ExportInput/") + kind.name,
                                         [&kind](benchmark::State &state) { BM_ExportInput(state, kind); },
                                         {kind.smaller, kind.larger});
+    for (const ReferenceKind &kind : referenceKinds())
+        benchmark::RegisterBenchmark((std::string("BM_References/") + kind.name).c_str(),
+                                     [&kind](benchmark::State &state) { BM_References(state, kind); })
+            ->ArgName("naming")
+            ->Arg(1)
+            ->Arg(referencingElements)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime();
 }
 
 } // namespace

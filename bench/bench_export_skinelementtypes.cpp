@@ -5,7 +5,7 @@
 // skin carries as many sounds as videos. No step walks the whole skin for each element,
 // so the time grows with the number of elements: "us_per_element" is the time per
 // element of each size (about the same at every size when the work is linear), and
-// Google Benchmark's complexity report fits the times of each type to N ("BigO") with the
+// the last row of each type carries the fit of its times to N ("BigO_us_per_N") with the
 // error of that fit ("RMS"). The export runs in this process, one run a size; the skin
 // file is written before the timed run.
 #include "skin/skin.h"
@@ -186,7 +186,6 @@ void BM_ExportSkinOfOneType(benchmark::State &state, const ElementType &type)
         state.counters["cpu_us_per_element"] = cpuSeconds * 1e6 / count;
     }
     state.counters["skin_js_MB"] = double(QFileInfo(script).size()) / 1048576.0;
-    state.SetComplexityN(count);
 }
 
 void registerBenchmarks()

@@ -25,7 +25,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
+#include <map>
 #include <functional>
 #include <memory>
 #include <string>
@@ -96,6 +98,13 @@ inline double processCpuSeconds()
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// The seconds of the last export that exportOnce timed on this thread.
+inline double &lastExportSeconds()
+{
+    thread_local double seconds = -1;
+    return seconds;
+}
+
 // Loads the project and exports its first output once; the seconds of the export alone,
 // or a negative number after the state was told why it failed. cpuSeconds receives the
 // CPU time of the export, all threads together: on a shared machine the steadier figure.
@@ -125,17 +134,58 @@ inline double exportOnce(benchmark::State &state, const QString &projectPath, do
         state.SkipWithError("the export failed");
         return -1;
     }
+    lastExportSeconds() = seconds;
     return seconds;
 }
 
+// The times of each family's rows that ran, by size.
+inline std::map<std::string, std::vector<std::pair<double, double>>> &familyTimes()
+{
+    static std::map<std::string, std::vector<std::pair<double, double>>> times;
+    return times;
+}
+
+// The least-squares fit of times to N through the origin, "BigO_us_per_N", and its error,
+// "RMS" (the spread of the times about the fit against their mean, in percent), put on the
+// family's last row once two rows ran. Made here rather than by Google Benchmark's
+// complexity report, which crashes the whole program when every row of a family failed.
+inline void fitToN(benchmark::State &state, const std::vector<std::pair<double, double>> &times)
+{
+    if (times.size() < 2)
+        return;
+    double products = 0;
+    double squares = 0;
+    double mean = 0;
+    for (const auto &[n, seconds] : times) {
+        products += n * seconds;
+        squares += n * n;
+        mean += seconds / double(times.size());
+    }
+    const double coefficient = products / squares;
+    double residuals = 0;
+    for (const auto &[n, seconds] : times)
+        residuals += (seconds - coefficient * n) * (seconds - coefficient * n);
+    state.counters["BigO_us_per_N"] = coefficient * 1e6;
+    state.counters["RMS"] = mean > 0 ? 100 * std::sqrt(residuals / double(times.size())) / mean : 0;
+}
+
 // One run of each size of the benchmark, timed by hand, with the times fitted to N.
+// A row that fails is skipped with its reason; the others run and are fitted.
 inline void registerBySize(const std::string &name, const std::function<void(benchmark::State &)> &run,
                            const std::vector<int> &sizes)
 {
-    benchmark::internal::Benchmark *benchmark = benchmark::RegisterBenchmark(name.c_str(), run)->ArgName("elements");
+    const auto timed = [name, run, last = sizes.back()](benchmark::State &state) {
+        lastExportSeconds() = -1;
+        run(state);
+        if (!state.error_occurred() && lastExportSeconds() >= 0)
+            familyTimes()[name].emplace_back(double(state.range(0)), lastExportSeconds());
+        if (state.range(0) == last && !state.error_occurred())
+            fitToN(state, familyTimes()[name]);
+    };
+    benchmark::internal::Benchmark *benchmark = benchmark::RegisterBenchmark(name.c_str(), timed)->ArgName("elements");
     for (const int size : sizes)
         benchmark->Arg(size);
-    benchmark->Iterations(1)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond)->UseManualTime();
+    benchmark->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 }
 
 // The main of such a benchmark: settings, data and caches of the exports in a home of

@@ -4,6 +4,7 @@
 #include "common/bcerrorsummary.h"
 #include "common/bcexception.h"
 #include "common/boundary/bcoutputname.h"
+#include "common/boundary/bcownfolders.h"
 #include "common/boundary/bcoutsidefile.h"
 #include "common/boundary/bcsavefile.h"
 #include "export/bcfolderutils.h"
@@ -162,6 +163,12 @@ bool BcExport::readTemplateSource(const QString &source, const QDir &templateDir
             allowed = true;
             break;
         }
+    }
+    // What its user keeps apart is not copied out, whichever of the folders holds it.
+    const QString hidden = BcOwnFolders::keptApartRefusal(absolute, m_sourceFolders);
+    if (!hidden.isEmpty()) {
+        addError(hidden);
+        return false;
     }
     if (!allowed) {
         addError(QCoreApplication::translate("Export", "The template may not read '%1': it lies outside the template and output folders.")

@@ -270,6 +270,8 @@ void BcHtmlObject::copyAssetList(const QStringList &assets)
             continue;
         }
         const QString target = QStringLiteral("assets/") + QFileInfo(source).fileName();
+        // The rules let the asset through: what it holds is judged below it.
+        addSourceRoot(QFileInfo(source).isDir() ? source : QFileInfo(source).absolutePath());
         if (QFileInfo(source).isDir()) {
             if (!copyFolder(source, target, true))
                 addError(exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot copy assets folder '%1'"), asset));

@@ -1,6 +1,7 @@
 #include "export/bcxmlcommon.h"
 
 #include "common/boundary/bccontainedpath.h"
+#include "common/boundary/bcownfolders.h"
 #include "common/bcfilehash.h"
 #include "common/boundary/bcoutsidefile.h"
 #include "common/bcplatformhelpers.h"
@@ -195,6 +196,11 @@ void BcXmlCommon::writeHotspotCustomPropertyValues(TscConfigObjectHotspotItem *h
     }
 }
 
+QString BcXmlCommon::copyRefusal(const QString &source) const
+{
+    return BcOwnFolders::keptApartRefusal(source, sourceRoots());
+}
+
 QString BcXmlCommon::copyFile(const QString &source, const QString &targetName, bool report)
 {
     if (source.contains(QLatin1String("://")))
@@ -202,17 +208,45 @@ QString BcXmlCommon::copyFile(const QString &source, const QString &targetName, 
     const QString target = outputFilePath(targetName);
     if (target.isEmpty())
         return target;
+    // A file many elements name is copied, and counted against the output's budget, once
+    // for each target: the later ones find it staged already.
+    const QString real = QFileInfo(source).canonicalFilePath();
+    const QString identity = real.isEmpty() ? QDir::cleanPath(QFileInfo(source).absoluteFilePath()) : real;
+    const auto known = m_copied.find(target);
+    if (known != m_copied.end() && known->source == identity) {
+        if (report && !known->reported && known->copied) {
+            reportFileWritten(target);
+            known->reported = true;
+        }
+        return known->refused ? QString() : target;
+    }
+    Copied &copy = m_copied[target];
+    copy = Copied{identity, false, false, false};
+    const auto done = [&](bool copied) {
+        copy.copied = copied;
+        if (copied && report) {
+            reportFileWritten(target);
+            copy.reported = true;
+        }
+        return target;
+    };
+    const QString refusal = copyRefusal(source);
+    if (!refusal.isEmpty()) {
+        addError(refusal);
+        copy.refused = true;
+        return QString();
+    }
     if (isSameFile(source, target))
         return target;
     const QFileInfo sourceInfo(source);
     if (!sourceInfo.exists()) {
         addError(exportMessage(QT_TRANSLATE_NOOP("Export", "Source file '%1' not found"), source));
-        return target;
+        return done(false);
     }
     // A pipe or a device (or a link to one) would hang the export or copy without end.
     if (!sourceInfo.isFile()) {
         addError(exportMessage(QT_TRANSLATE_NOOP("Export", "Source file '%1' is no regular file"), source));
-        return target;
+        return done(false);
     }
     const QFileInfo targetInfo(target);
     // Size and time only say when a copy is surely stale: a file swapped for another of
@@ -221,18 +255,15 @@ QString BcXmlCommon::copyFile(const QString &source, const QString &targetName, 
     if (targetInfo.exists() && targetInfo.size() == sourceInfo.size()
         && targetInfo.lastModified() >= sourceInfo.lastModified() && bcxmlcommon::sameContent(fileHashes, source, target)) {
         outputGate->vouchFor(target);
-        if (report)
-            reportFileWritten(target);
-        return target;
+        return done(true);
     }
-    QString refusal;
-    if (!outputGate->mayWrite(target, &refusal)) {
-        addWriteFailure(refusal);
-        return target;
+    QString why;
+    if (!outputGate->mayWrite(target, &why)) {
+        addWriteFailure(why);
+        return done(false);
     }
     QFile in;
     const bool opened = BcOutsideFile::openRegular(&in, source) == BcOutsideFile::Read;
-    QString why;
     const bool ok = opened && outputGate->write(target, [&](QIODevice *out) {
         qint64 copied = 0;
         while (!in.atEnd()) {
@@ -248,11 +279,9 @@ QString BcXmlCommon::copyFile(const QString &source, const QString &targetName, 
     if (!ok) {
         // The system's reason (a full disk) where the target could not be written.
         addWriteFailure(withReason(exportMessage(QT_TRANSLATE_NOOP("Export", "Cannot copy file '%1' to '%2'"), source, target), why));
-        return target;
+        return done(false);
     }
-    if (report)
-        reportFileWritten(target);
-    return target;
+    return done(true);
 }
 
 bool BcXmlCommon::copyFolder(const QString &source, const QString &target, bool report)
@@ -308,7 +337,14 @@ void BcXmlCommon::copyTranslatedFiles(const QString &sourceName, const QString &
         const QString translation = table.value(sourceName);
         if (translation.isEmpty())
             continue;
-        const QString translatedSource = containedSource(strong->absolutePath(translation, false), allowedFolders);
+        const QString named = strong->absolutePath(translation, false);
+        const QString translatedSource = containedSource(named, allowedFolders);
+        const QString judged = translatedSource.isEmpty() ? named : translatedSource;
+        const QString hidden = judged.contains(QLatin1String("://")) ? QString() : copyRefusal(judged);
+        if (!hidden.isEmpty()) {
+            addError(hidden);
+            continue;
+        }
         if (translatedSource.isEmpty()) {
             addError(exportMessage(QT_TRANSLATE_NOOP("Export", "Translated file '%1' lies outside the project folder and was not copied"),
                                    translation));
@@ -348,6 +384,26 @@ QStringList BcXmlCommon::sourceFolders(const QString &extraFolder) const
             folders << folder;
     }
     return folders;
+}
+
+void BcXmlCommon::addSourceRoot(const QString &folder)
+{
+    if (!folder.isEmpty() && !m_extraRoots.contains(folder))
+        m_extraRoots << folder;
+}
+
+QStringList BcXmlCommon::sourceRoots() const
+{
+    // The project's folders stay as they are for the export: found once.
+    if (!m_projectRootsKnown) {
+        const BcObjectProjectSPtr strong = project();
+        if (strong && !strong->fileName().isEmpty())
+            m_projectRoots << QFileInfo(strong->fileName()).absolutePath();
+        if (strong && baseFolderRefusal(*strong).isEmpty() && !strong->baseFolder(true).isEmpty())
+            m_projectRoots << QDir(strong->baseFolder(true)).absolutePath();
+        m_projectRootsKnown = true;
+    }
+    return m_projectRoots + m_extraRoots;
 }
 
 QString BcXmlCommon::containedSource(const QString &name, const QStringList &folders)

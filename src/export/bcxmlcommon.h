@@ -12,6 +12,7 @@
 
 #include <QDomDocument>
 #include <QDomElement>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -53,7 +54,16 @@ public:
     // Failures whose messages were added already.
     void countWriteFailures(int count) { m_writeFailures += count; }
     int writeFailures() const { return m_writeFailures; }
+    // Copies source into the output as targetName (resolved by outputFilePath); the target
+    // path, or empty when the name leaves the output or the source is refused. Every copy
+    // out of a project goes through here: a file one of whose names below the folders it
+    // comes from (sourceRoots) begins with a dot is refused, and a source already copied to
+    // the same target in this export is neither copied nor counted again, however many
+    // elements name it.
     virtual QString copyFile(const QString &source, const QString &targetName, bool report);
+    // Why source may not be copied into the output: a part of it below the folders it
+    // comes from begins with a dot. Empty when it may.
+    QString copyRefusal(const QString &source) const;
     virtual bool copyFolder(const QString &source, const QString &target, bool report);
     virtual void copyTranslatedFiles(const QString &sourceName, const QString &newName, const QString &folder);
     virtual void writeCustomPropertyDefinitions(QDomElement &element);
@@ -95,6 +105,12 @@ protected:
     // The absolute path of name (relative names resolve in the first folder) when it
     // lies inside one of the folders or is an address; empty otherwise.
     static QString containedSource(const QString &name, const QStringList &folders);
+    // A folder files are copied from besides the project's own (a skin's, an asset
+    // folder): below it the dot rule judges them.
+    void addSourceRoot(const QString &folder);
+    // The folders copies come from: the project's file's folder, its base folder when its
+    // rule lets it serve, and those added.
+    QStringList sourceRoots() const;
     // The translated "Export" message with the arguments filled in.
     static QString exportMessage(const char *text, const QString &arg1, const QString &arg2 = QString());
 
@@ -119,6 +135,19 @@ private:
 
     std::weak_ptr<BcObjectProject> m_project;
     int m_writeFailures = 0;
+    QStringList m_extraRoots;
+    mutable QStringList m_projectRoots;
+    mutable bool m_projectRootsKnown = false;
+    // What each target of this export was copied from (the source as it really is),
+    // whether the copy succeeded or was reported already.
+    struct Copied
+    {
+        QString source;
+        bool copied = false;
+        bool reported = false;
+        bool refused = false;
+    };
+    QHash<QString, Copied> m_copied;
     std::map<int, QList<PropertyDefinition>> m_definitions;
 };
 

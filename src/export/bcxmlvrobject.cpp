@@ -732,16 +732,25 @@ QString BcXmlVrObject::copyHotspotFile(const QString &stored)
         const QStringList assets = web ? web->assets() : QStringList();
         for (const QString &asset : assets) {
             const QFileInfo registered(strong->absolutePath(asset, true));
-            if (registered.isDir() && rules.refusal(registered.absoluteFilePath()).isEmpty())
+            if (registered.isDir() && rules.refusal(registered.absoluteFilePath()).isEmpty()) {
                 assetFolders << registered.absoluteFilePath();
+                addSourceRoot(registered.absoluteFilePath());
+            }
         }
     }
     const QString named = strong->absolutePath(stored, true);
     QString source = containedSource(named, projectFolders);
+    QString assetRefusal;
     if (source.isEmpty()) {
         source = containedSource(named, assetFolders);
-        if (!source.isEmpty() && !source.contains(QLatin1String("://")) && !rules.refusal(source).isEmpty())
-            source.clear();
+        if (!source.isEmpty() && !source.contains(QLatin1String("://")))
+            assetRefusal = rules.refusal(source);
+    }
+    // Whatever else keeps it out, a file its user keeps apart is refused as such.
+    const QString hidden = named.contains(QLatin1String("://")) ? QString() : copyRefusal(named);
+    if (!hidden.isEmpty() || !assetRefusal.isEmpty()) {
+        addError(hidden.isEmpty() ? assetRefusal : hidden);
+        return QString();
     }
     if (source.isEmpty()) {
         addError(exportMessage(QT_TRANSLATE_NOOP("Export", "The hotspot's file '%1' lies outside the project and asset folders and was not copied"),
@@ -749,8 +758,7 @@ QString BcXmlVrObject::copyHotspotFile(const QString &stored)
         return QString();
     }
     const QString name = QStringLiteral("media/") + writtenFiles.uniqueFileName(source, QFileInfo(mediaFolder).absoluteDir());
-    copyFile(source, name, true);
-    return name;
+    return copyFile(source, name, true).isEmpty() ? QString() : name;
 }
 
 void BcXmlVrObject::writeMediaPaths()
@@ -772,8 +780,9 @@ void BcXmlVrObject::copySkinMedia(const std::shared_ptr<Skin> &mediaSkin, const 
     // unique names the way hotspot media do (the same source always the same name).
     // A skin comes from anywhere: the files it names are read only from its own folder
     // and the project's, never from elsewhere on the machine.
-    const QStringList allowedFolders =
-        sourceFolders(mediaSkin->fileName.isEmpty() ? QString() : QFileInfo(mediaSkin->fileName).absolutePath());
+    const QString skinFolder = mediaSkin->fileName.isEmpty() ? QString() : QFileInfo(mediaSkin->fileName).absolutePath();
+    const QStringList allowedFolders = sourceFolders(skinFolder);
+    addSourceRoot(skinFolder);
     auto copyMedia = [&](const QString &stored) {
         if (stored.isEmpty())
             return;
@@ -781,6 +790,11 @@ void BcXmlVrObject::copySkinMedia(const std::shared_ptr<Skin> &mediaSkin, const 
         if (named.contains(QLatin1String("://")))
             return;
         const QString source = containedSource(named, allowedFolders);
+        const QString hidden = copyRefusal(named);
+        if (!hidden.isEmpty()) {
+            addError(hidden);
+            return;
+        }
         if (source.isEmpty()) {
             addError(exportMessage(QT_TRANSLATE_NOOP("Export", "The skin's file '%1' lies outside the skin and project folders and was not copied"),
                                    stored));

@@ -5,6 +5,7 @@
 #include "common/bcmarkdown.h"
 #include "common/boundary/bcoutsidefile.h"
 #include "common/boundary/bcoutputbudget.h"
+#include "common/boundary/bcownfolders.h"
 #include "common/bclogging.h"
 #include "common/bcplatformhelpers.h"
 #include "skin/skin.h"
@@ -93,6 +94,17 @@ QString readIncludeFile(const QString &path, const BcProject *project, const QSt
     const QString inside = containedIncludePath(path, project, extraFolder);
     if (inside.isEmpty()) {
         qCDebug(lcProject) << "Include refused (not a file inside the project or skin folder):" << path;
+        return QString();
+    }
+    // What its user keeps apart (.env, .git) is never taken into a text that leaves with
+    // the output: the text is refused with it.
+    QStringList roots{extraFolder};
+    if (project)
+        roots << project->baseFolder(true) << (project->fileName().isEmpty() ? QString() : QFileInfo(project->fileName()).absolutePath());
+    const QString hidden = BcOwnFolders::keptApartRefusal(inside, roots);
+    if (!hidden.isEmpty()) {
+        qCWarning(lcProject).noquote() << hidden;
+        state.expansion->refuse(hidden);
         return QString();
     }
     const QFileInfo info(inside);
@@ -433,6 +445,12 @@ QString processCommentBlocks(const QString &input, const BcProject *project, con
 BcTextExpansion::BcTextExpansion(BcOutsideKind::Kind kind)
     : m_limits(BcOutsideKind::limits(kind))
 {
+}
+
+void BcTextExpansion::refuse(const QString &message)
+{
+    if (!refused())
+        m_refusal = message;
 }
 
 bool BcTextExpansion::admit(qint64 textSize, qint64 grown, qint64 bytes, const QString &file)

@@ -137,6 +137,8 @@ public:
     // Whether a text of textSize that its includes grew by grown already may take bytes
     // more from file; a refusal is remembered.
     bool admit(qint64 textSize, qint64 grown, qint64 bytes, const QString &file);
+    // Refuses the texts for another reason than their size (a file kept apart).
+    void refuse(const QString &message);
 
 private:
     const BcOutsideKind::Limits m_limits;

@@ -66,6 +66,10 @@ private slots:
     void largeProjectRunsAsItWasCalled();
     void aHiddenBaseFolderEndsWith1_data();
     void aHiddenBaseFolderEndsWith1();
+    void hotspotsShowingOneFileCopyItOnce_data();
+    void hotspotsShowingOneFileCopyItOnce();
+    void aHiddenFileOfTheProjectEndsWith1_data();
+    void aHiddenFileOfTheProjectEndsWith1();
 };
 
 namespace {
@@ -1162,6 +1166,103 @@ void TestBatchProgram::aHiddenBaseFolderEndsWith1()
     QVERIFY2(run.errors.contains(QStringLiteral("Refused the base folder '%1'").arg(secrets)), qPrintable(run.errors));
     QVERIFY(!QFileInfo::exists(dir.filePath(absent)));
     QVERIFY(!QFileInfo::exists(out + QStringLiteral("/index.html")));
+}
+
+namespace {
+
+// A project of two photos in folder whose hotspots are hotspotXml, exported to folder/out.
+bool writeHotspotProject(const QString &folder, const QString &hotspotXml)
+{
+    if (!writePhotos(folder, 2))
+        return false;
+    const QString text =
+        QStringLiteral("<?xml version='1.0' encoding='utf-8'?>\n<turnscopeconfig rev=\"20869\" version=\"4.0.1a\"><object>"
+                       "<input><images><image><orderid>0,0,0,0</orderid><filename>c0.jpg</filename></image>"
+                       "<image><orderid>1,0,0,0</orderid><filename>c1.jpg</filename></image></images>"
+                       "<columns>2</columns><rows>1</rows><states>1</states><animations>1</animations></input>"
+                       "<output><htmlcss><filename>out/object.xml</filename><leveltileenabled>0</leveltileenabled>"
+                       "<html><enabled>1</enabled><filename>out/index.html</filename><template>normal.bct</template></html>"
+                       "</htmlcss></output><hotspots>%1</hotspots></object></turnscopeconfig>\n")
+            .arg(hotspotXml);
+    return TestSupport::putFile(folder + QStringLiteral("/p.tscr"), text.toUtf8());
+}
+
+QString imageHotspots(const QString &file, int count)
+{
+    QString hotspots;
+    for (int i = 0; i < count; ++i)
+        hotspots += QStringLiteral("<hotspot><id>h%1</id><type>point</type><linktype>image</linktype><url>%2</url></hotspot>")
+                        .arg(i)
+                        .arg(file);
+    return hotspots;
+}
+
+} // namespace
+
+void TestBatchProgram::hotspotsShowingOneFileCopyItOnce_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("mebibytes");
+    // Found: 40 ended with "10 errors occurred.", the budget charged for 40 copies.
+    QTest::newRow("40 hotspots showing one picture of 8 MiB") << 40 << 8;
+    QTest::newRow("1000 hotspots showing one picture of 1 MiB") << 1000 << 1;
+}
+
+void TestBatchProgram::hotspotsShowingOneFileCopyItOnce()
+{
+    QFETCH(int, count);
+    QFETCH(int, mebibytes);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("mug"));
+    QByteArray picture(mebibytes * 1024 * 1024, Qt::Uninitialized);
+    for (int i = 0; i < picture.size(); ++i)
+        picture[i] = char((i * 131 + i / 251) & 0xff);
+    QVERIFY(TestSupport::putFile(folder + QStringLiteral("/files/picture.jpg"), picture));
+    QVERIFY(writeHotspotProject(folder, imageHotspots(QStringLiteral("files/picture.jpg"), count)));
+    const ProgramRun run = runProgram(dir.path(), {QStringLiteral("-x"), folder + QStringLiteral("/p.tscr")});
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.errors));
+    const QDir media(folder + QStringLiteral("/out/media"));
+    QCOMPARE(media.entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("picture.jpg")});
+    QVERIFY(fileBytesOf(media.filePath(QStringLiteral("picture.jpg"))) == picture);
+}
+
+void TestBatchProgram::aHiddenFileOfTheProjectEndsWith1_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QString>("place");
+    for (const char *place : {"home/work/mug", "mug"}) {
+        const char *where = QByteArray(place).startsWith("home") ? "in the home folder" : "elsewhere";
+        QTest::addRow(".env %s", where) << ".env" << ".env" << place;
+        QTest::addRow(".git/config %s", where) << ".git/config" << ".git" << place;
+        QTest::addRow("sub/.env %s", where) << "sub/.env" << ".env" << place;
+        QTest::addRow("a link to .env %s", where) << "files/notes.txt" << ".env" << place;
+    }
+}
+
+// Found: a project in the home folder whose image hotspots named .env or .git/config put
+// them into the output renamed, and ended with 0; elsewhere it was refused as lying
+// outside the project, which it did not.
+void TestBatchProgram::aHiddenFileOfTheProjectEndsWith1()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, part);
+    QFETCH(QString, place);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(place);
+    for (const char *hidden : {"/.env", "/.git/config", "/sub/.env"})
+        QVERIFY(TestSupport::putFile(folder + QLatin1String(hidden), "TOKEN=secret"));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/files")));
+    QVERIFY(QFile::link(QStringLiteral("../.env"), folder + QStringLiteral("/files/notes.txt")));
+    QVERIFY(writeHotspotProject(folder, imageHotspots(file, 2)));
+    const ProgramRun run = runProgram(dir.path(), {QStringLiteral("-x"), folder + QStringLiteral("/p.tscr")});
+    QVERIFY2(run.finished && run.exitCode == 1, qPrintable(run.errors));
+    QVERIFY2(run.errors.contains(QStringLiteral("Refused '%1/%2': '%3' begins with a dot").arg(folder, file, part)),
+             qPrintable(run.errors));
+    QVERIFY2(!run.errors.contains(QStringLiteral("lies outside")), qPrintable(run.errors));
+    QDirIterator it(folder + QStringLiteral("/out"), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        QVERIFY2(!fileBytesOf(it.next()).contains("TOKEN"), qPrintable(it.filePath()));
 }
 
 #include "tst_batchprogram.moc"

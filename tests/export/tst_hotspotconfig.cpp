@@ -288,27 +288,29 @@ private slots:
         QTest::addColumn<QString>("outputXml");
         QTest::addColumn<QString>("named");
         QTest::addColumn<bool>("copied");
+        // What the refusal gives as its reason.
+        QTest::addColumn<QString>("reason");
         QTest::newRow("a custom image in another folder is refused")
-            << "<hotspot><type>point</type><customimage>%1/secret.png</customimage></hotspot>" << "" << "secret.png" << false;
+            << "<hotspot><type>point</type><customimage>%1/secret.png</customimage></hotspot>" << "" << "secret.png" << false << "outside";
         QTest::newRow("a linked image in another folder is refused")
             << "<hotspot><type>point</type><linktype>image</linktype><url>%1/secret.png</url></hotspot>" << ""
-            << "secret.png" << false;
+            << "secret.png" << false << "outside";
         QTest::newRow("a custom image reached through .. is refused")
             << "<hotspot><type>point</type><customimage>../elsewhere/secret.png</customimage></hotspot>" << ""
-            << "secret.png" << false;
+            << "secret.png" << false << "outside";
         QTest::newRow("a system file as a linked PDF is refused")
             << "<hotspot><type>point</type><linktype>pdf</linktype><url>/etc/passwd.pdf</url></hotspot>" << ""
-            << "passwd.pdf" << false;
+            << "passwd.pdf" << false << "outside";
         QTest::newRow("a custom image in a registered asset folder is copied")
             << "<hotspot><type>point</type><customimage>%1/secret.png</customimage></hotspot>"
-            << "<assets>%1</assets>" << "" << true;
+            << "<assets>%1</assets>" << "" << true << "";
         // Found: ~/.ssh named as an asset folder let its files through as hotspot files.
         QTest::newRow("a custom image in a folder of secrets named as an asset folder is refused")
             << "<hotspot><type>point</type><customimage>%1/.ssh/secret.png</customimage></hotspot>"
-            << "<assets>%1/.ssh</assets>" << "secret.png" << false;
+            << "<assets>%1/.ssh</assets>" << "secret.png" << false << "'.ssh' begins with a dot";
         QTest::newRow("a linked file beginning with a dot in an asset folder is refused")
             << "<hotspot><type>point</type><linktype>image</linktype><url>%1/.private/secret.png</url></hotspot>"
-            << "<assets>%1</assets>" << "secret.png" << false;
+            << "<assets>%1</assets>" << "secret.png" << false << "'.private' begins with a dot";
     }
 
     void hotspotFilesStayInsideTheProject()
@@ -317,6 +319,7 @@ private slots:
         QFETCH(QString, outputXml);
         QFETCH(QString, named);
         QFETCH(bool, copied);
+        QFETCH(QString, reason);
         QTemporaryDir tmp;
         const QString elsewhere = tmp.path() + QStringLiteral("/elsewhere");
         ExportTest::writeText(elsewhere + QStringLiteral("/secret.png"), "secret");
@@ -331,11 +334,10 @@ private slots:
             QCOMPARE(pointHotspotAttributes(result, {QStringLiteral("customimage")}), QStringList({"media/secret.png"}));
         } else {
             QVERIFY(QDir(project + QStringLiteral("/output/media")).isEmpty());
-            // Its asset folder, where refused, says so too.
-            const QStringList hotspotErrors = result.errors.filter(QStringLiteral("hotspot"));
+            // Its asset folder, where refused, says so too; the file once, with the true reason.
+            const QStringList hotspotErrors = result.errors.filter(named);
             QCOMPARE(hotspotErrors.size(), 1);
-            QVERIFY2(hotspotErrors.first().contains(named) && hotspotErrors.first().contains(QLatin1String("outside")),
-                     qPrintable(result.errors.join(QLatin1Char('\n'))));
+            QVERIFY2(hotspotErrors.first().contains(reason), qPrintable(result.errors.join(QLatin1Char('\n'))));
         }
     }
 };

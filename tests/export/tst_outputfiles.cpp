@@ -118,10 +118,14 @@ private slots:
         QCOMPARE(w.writer->fileHashes.filesRead(), read);
         QCOMPARE(readText(copy), QByteArray("clip"));
 
-        writeText(source, "film", sourceTime);
-        w.writer->copyFile(source, QStringLiteral("media/clip.mp4"), true);
-        QCOMPARE(readText(copy), QByteArray("film"));
         QVERIFY(w.writer->errors.isEmpty());
+
+        // The next export tells a source of the same size and time apart by its content.
+        writeText(source, "film", sourceTime);
+        BcHtmlObject next(w.project, w.output, nullptr);
+        next.copyFile(source, QStringLiteral("media/clip.mp4"), true);
+        QCOMPARE(readText(copy), QByteArray("film"));
+        QVERIFY(next.errors.isEmpty());
     }
 
     void copyFailuresAndRefusals()

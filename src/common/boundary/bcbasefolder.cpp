@@ -8,13 +8,7 @@
 
 QString BcBaseFolder::hiddenPart(const QString &path, const QString &within)
 {
-    const QString named =
-        !within.isEmpty() && BcOwnFolders::isAtOrBelow(path, within) ? QDir(within).relativeFilePath(path) : path;
-    for (const QString &part : named.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        if (BcOwnFolders::isKeptApart(part) && part != QLatin1String("."))
-            return part;
-    }
-    return QString();
+    return BcOwnFolders::keptApartPart(path, within.isEmpty() ? QStringList() : QStringList{within});
 }
 
 QString BcBaseFolder::refusal(const QString &baseFolder, const QString &projectFile)

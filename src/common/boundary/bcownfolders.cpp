@@ -86,6 +86,39 @@ bool BcOwnFolders::isKeptApart(const QString &name)
     return name.startsWith(QLatin1Char('.'));
 }
 
+QString BcOwnFolders::keptApartPart(const QString &path, const QStringList &roots)
+{
+    if (path.startsWith(QLatin1Char(':')))
+        return QString();
+    const auto firstBelow = [&roots](const QString &place, bool real) {
+        QString outermost;
+        for (const QString &root : roots) {
+            if (root.isEmpty())
+                continue;
+            const QString folder = real ? resolvedPath(root) : QDir::cleanPath(QFileInfo(root).absoluteFilePath());
+            if (isAtOrBelow(place, folder) && (outermost.isEmpty() || folder.size() < outermost.size()))
+                outermost = folder;
+        }
+        const QString named = outermost.isEmpty() ? place : QDir(outermost).relativeFilePath(place);
+        for (const QString &part : named.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+            if (isKeptApart(part) && part != QLatin1String("."))
+                return part;
+        }
+        return QString();
+    };
+    const QString named = firstBelow(QDir::cleanPath(QFileInfo(path).absoluteFilePath()), false);
+    return named.isEmpty() ? firstBelow(resolvedPath(path), true) : named;
+}
+
+QString BcOwnFolders::keptApartRefusal(const QString &path, const QStringList &roots)
+{
+    const QString part = keptApartPart(path, roots);
+    if (part.isEmpty())
+        return QString();
+    return QCoreApplication::translate("Export", "Refused '%1': '%2' begins with a dot")
+        .arg(QDir::toNativeSeparators(QDir::cleanPath(path)), part);
+}
+
 QString BcOwnFolders::holding(const QString &path)
 {
     const QString resolved = resolvedPath(path);

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace BcOwnFolders {
 
@@ -37,6 +38,15 @@ bool isAtOrBelow(const QString &path, const QString &folder);
 // Whether a file or folder name is one its user keeps apart: it begins with a dot (.ssh,
 // .git, .env). Such a name is neither copied into an output nor served.
 bool isKeptApart(const QString &name);
+
+// The first part of path whose name is kept apart, counting only the part below the
+// outermost of roots that holds it (the whole path when none does); empty when there is
+// none. Judged twice: as named, and as it really is (links resolved, below the roots as
+// they really are), so that neither a link named ".env" nor a plain name leading to a
+// hidden file lets one through. The program's own resources (":/…") have none.
+QString keptApartPart(const QString &path, const QStringList &roots);
+// "Refused '/p/.env': '.env' begins with a dot" when path has such a part; empty otherwise.
+QString keptApartRefusal(const QString &path, const QStringList &roots);
 
 // "Refused to write '%1': it lies in the program's own folder '%2'".
 QString refusalMessage(const QString &path, const QString &folder);
