@@ -102,7 +102,7 @@ inline QList<Case> cases()
     } kinds[] = {{Sound, "sound"}, {Empty, "empty"}, {NotAPhoto, "not a photo"}, {CutInHalf, "cut in half"},
                  {DamagedData, "damaged data"}};
     QList<Case> all;
-    for (const QString suffix : {QStringLiteral("jpg"), QStringLiteral("png"), QStringLiteral("tif")}) {
+    for (const QString &suffix : {QStringLiteral("jpg"), QStringLiteral("png"), QStringLiteral("tif")}) {
         for (const auto &kind : kinds) {
             if (kind.kind == DamagedData && suffix == QLatin1String("tif"))
                 continue;

@@ -78,7 +78,7 @@ void TestPhotoCheck::filesNotOpenedAreNamedInTheSystemsWords_data()
     QTest::addColumn<QString>("suffix");
     QTest::addColumn<QString>("where");
     QTest::addColumn<QString>("reason");
-    for (const QString suffix : {QStringLiteral("jpg"), QStringLiteral("png"), QStringLiteral("tif")}) {
+    for (const QString &suffix : {QStringLiteral("jpg"), QStringLiteral("png"), QStringLiteral("tif")}) {
         const QString format = suffix.toUpper();
         QTest::newRow(qPrintable(format + QStringLiteral(" the user may not read")))
             << suffix << "unreadable" << "Permission denied";

@@ -325,7 +325,7 @@ bool BcFileBatch::write(const BcBeneathPlace &place, const std::function<bool(QI
         if (root.isOpen())
             m_roots.insert(place.folder, root);
     }
-    Pending pending{root, {}, {}, {}, place.path(), 0};
+    Pending pending{root, {}, {}, {}, place.path(), 0, 0, 0, -1, {}};
     const BcBeneathFolder folder = folderOf(root, place, &pending.name, &pending.folder, error);
     if (!folder.isOpen())
         return false;
