@@ -8,6 +8,18 @@
 #include "skineditortestwindow.h"
 
 #include "skin/skinelementaction.h"
+#include "skin/skinelementbutton.h"
+#include "skin/skinelementcloner.h"
+#include "skin/skinelementhotspot.h"
+#include "skin/skinelementmarker.h"
+#include "skin/skinelementmodifier.h"
+#include "skin/skinelementscrollarea.h"
+#include "skin/skinelementsvg.h"
+#include "skin/skinelementtimer.h"
+#include "skin/skinelementvideo.h"
+#include "skin/skinxmlio.h"
+#include "skin/vlmconfigskin.h"
+#include "skin/vlmconfigskinelement.h"
 #include "skin/skinelementcode.h"
 #include "skin/skinelementcontainer.h"
 #include "skin/skinelementimage.h"
@@ -19,6 +31,7 @@
 #include "skineditor/skintree.h"
 
 #include <QClipboard>
+#include <QDomDocument>
 #include <QGuiApplication>
 #include <QUndoStack>
 #include <QtTest>
@@ -76,6 +89,38 @@ QStringList clipboardAllIds(const SkinModel2SPtr &model)
     return ids;
 }
 
+// The clipboard's text for the top elements as a document of their settings writes it:
+// each with its place on the canvas and beside its parent, then the variables named.
+QString clipboardDocumentText(const SkinModel2SPtr &model, const QList<SkinElementSPtr> &elements,
+                              const QStringList &variables)
+{
+    QDomDocument document;
+    QDomElement root = document.createElement(QStringLiteral("skin"));
+    document.appendChild(root);
+    int counter = 0;
+    for (const SkinElementSPtr &element : elements) {
+        QDomElement e = document.createElement(QStringLiteral("element"));
+        root.appendChild(e);
+        VlmConfigSkinElement node(e);
+        element->save(&node, nullptr, &counter);
+        SkinElement::XValue.write(node, double(element->absoluteX()));
+        SkinElement::YValue.write(node, double(element->absoluteY()));
+        node.setDouble("xrel", element->xValue());
+        node.setDouble("yrel", element->yValue());
+        node.setString("userelpos", element->parent() != model->rootElement ? QStringLiteral("true")
+                                                                             : QStringLiteral("false"));
+    }
+    for (const SkinVariableSPtr &variable : std::as_const(model->variables)) {
+        if (variables.contains(variable->name)) {
+            QDomElement e = document.createElement(QStringLiteral("variable"));
+            root.appendChild(e);
+            VlmConfigSkinVariable node(e);
+            saveVariable(*variable, &node);
+        }
+    }
+    return document.toString(2);
+}
+
 } // namespace clipboardcommandstest
 
 using namespace clipboardcommandstest;
@@ -86,6 +131,7 @@ class TstClipboardCommands : public QObject
 
 private slots:
     void copiedElementsPasteBackTheSame();
+    void copiedTextIsTheDocumentsText();
     void clipboardCorpus_data();
     void clipboardCorpus();
     void repeatedPastesRenameTheWholeSubtree();
@@ -121,6 +167,48 @@ void TstClipboardCommands::copiedElementsPasteBackTheSame()
     paster.undoStack()->undo();
     QVERIFY(target->rootElement->children.isEmpty());
     QVERIFY(target->variables.isEmpty());
+}
+
+// Copy's text is byte for byte the document's text, for elements of every kind, nested or
+// not, with actions, modifiers, logic and texts to escape, with and without the variables
+// they use, and for a selection inside a container.
+void TstClipboardCommands::copiedTextIsTheDocumentsText()
+{
+    const SkinModel2SPtr model = skinEditorTestModel();
+    const SkinElementSPtr box = clipboardScene(model);
+    const auto text = skinEditorTestElement<SkinElementText>(model, QStringLiteral("a <b> & \"c\""));
+    text->text = QStringLiteral("line <one> & 'two'\n\tthree \u00e9\u4e2d");
+    auto modifier = std::make_shared<SkinElementModifier>(text);
+    modifier->type = 1;
+    modifier->source = 2;
+    modifier->factor = 0.25f;
+    text->modifiers.append(modifier);
+    text->logicBlocks.append(std::make_shared<SkinElementLogicBlock>(text, 0));
+    const QList<SkinElementSPtr> kinds{
+        skinEditorTestElement<SkinElementButton>(model, QStringLiteral("button")),
+        skinEditorTestElement<SkinElementCloner>(model, QStringLiteral("cloner")),
+        skinEditorTestElement<SkinElementHotspot>(model, QStringLiteral("hotspot")),
+        skinEditorTestElement<SkinElementImage>(model, QStringLiteral("image")),
+        skinEditorTestElement<SkinElementMarker>(model, QStringLiteral("marker")),
+        skinEditorTestElement<SkinElementScrollarea>(model, QStringLiteral("scroll")),
+        skinEditorTestElement<SkinElementSvg>(model, QStringLiteral("svg")),
+        skinEditorTestElement<SkinElementTimer>(model, QStringLiteral("timer")),
+        skinEditorTestElement<SkinElementVideo>(model, QStringLiteral("video")),
+    };
+    const SkinElementSPtr inner = box->children.first();
+    const QList<QList<SkinElementSPtr>> selections{
+        {box},
+        {text},
+        QList<SkinElementSPtr>{text, box} + kinds,
+        {inner},
+    };
+    BcSkinController copier(model);
+    for (const QList<SkinElementSPtr> &selection : selections) {
+        model->setSelection(selection, selection.first());
+        const QStringList used = copier.collectUsedVariables();
+        copier.slotCutCopy(false);
+        QCOMPARE(QGuiApplication::clipboard()->text(), clipboardDocumentText(model, selection, used));
+    }
 }
 
 void TstClipboardCommands::repeatedPastesRenameTheWholeSubtree()

@@ -1,5 +1,6 @@
 #include "skineditor/model/bcskincopypaste.h"
 
+#include "config/bcxmlelement.h"
 #include "config/bcxmlreader.h"
 #include "skin/skinelement.h"
 #include "skin/skincodeheader.h"
@@ -52,6 +53,28 @@ QDomElement appendNode(QDomDocument &document, QDomElement &root, const QString 
     QDomElement node = document.createElement(tag);
     root.appendChild(node);
     return node;
+}
+
+// How many elements, children included, the clipboard's text takes from plain elements
+// at a time.
+constexpr int elementsPerBatch = 256;
+
+// Ends text, which holds the start tag of the document's root and lines put first among
+// its children, with the rest of the document as the DOM would write it had the lines
+// been its nodes. The text of a large selection is built in place, never copied whole.
+void finishWithDocument(QString &text, const QDomDocument &document)
+{
+    const QString tag = document.documentElement().tagName();
+    const qsizetype start = tag.size() + 3; // "<tag>\n"
+    if (text.size() == start) {
+        text = document.toString(2);
+        return;
+    }
+    if (!document.documentElement().hasChildNodes()) {
+        text += QLatin1String("</") + tag + QLatin1String(">\n");
+        return;
+    }
+    text += QStringView(document.toString(2)).mid(start);
 }
 
 } // namespace bcskincontroller
@@ -160,22 +183,41 @@ void BcSkinCopyPaste::cutCopy(bool cut)
         root = document.createElement(QStringLiteral("skin"));
         document.appendChild(root);
         const QStringList used = collectUsedVariables();
+        // The elements' settings, thousands for a large selection, are written as plain
+        // elements straight to text: the DOM would make node objects of every one only to
+        // write the same bytes and free them. A few hundred elements at a time go to text,
+        // and the next ones reuse their memory. The few variables after them keep to the DOM.
+        BcXmlElement plain(QStringLiteral("skin"));
+        QString text = QStringLiteral("<skin>\n");
+        const auto writePlain = [&]() {
+            for (const BcXmlElement *element : plain.children())
+                element->write(text, 1, 2);
+            plain.clear();
+        };
         QList<SkinElementSPtr> written;
         int counter = 0;
+        int batchStart = 0;
         const SkinSelection selection = model->selectedElements;
         for (const SkinElementSPtr &element : selection) {
             if (model->hasSelectedAncestor(element))
                 continue;
-            VlmConfigSkinElement node(bcskincontroller::appendNode(document, root, QStringLiteral("element")));
-            element->save(&node, nullptr, &counter);
-            SkinElement::XValue.write(node, double(element->absoluteX()));
-            SkinElement::YValue.write(node, double(element->absoluteY()));
-            node.setDouble("xrel", element->xValue());
-            node.setDouble("yrel", element->yValue());
-            node.setString("userelpos",
-                           element->parent() != model->rootElement ? QStringLiteral("true") : QStringLiteral("false"));
+            {
+                VlmConfigSkinElement node(plain.appendElement(QStringLiteral("element")));
+                element->save(&node, nullptr, &counter);
+                SkinElement::XValue.write(node, double(element->absoluteX()));
+                SkinElement::YValue.write(node, double(element->absoluteY()));
+                node.setDouble("xrel", element->xValue());
+                node.setDouble("yrel", element->yValue());
+                node.setString("userelpos",
+                               element->parent() != model->rootElement ? QStringLiteral("true") : QStringLiteral("false"));
+            }
             written << element;
+            if (counter - batchStart >= bcskincontroller::elementsPerBatch) {
+                writePlain();
+                batchStart = counter;
+            }
         }
+        writePlain();
         if (cut && !written.isEmpty()) {
             const auto deleteWritten = [&](const SkinModel2SPtr &m) {
                 for (const SkinElementSPtr &element : std::as_const(written))
@@ -195,6 +237,9 @@ void BcSkinCopyPaste::cutCopy(bool cut)
                 saveVariable(*variable, &node);
             }
         }
+        bcskincontroller::finishWithDocument(text, document);
+        setClipboardText(text);
+        return;
     }
     setClipboardText(document.toString(2));
 }
