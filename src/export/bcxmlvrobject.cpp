@@ -715,6 +715,21 @@ BcAssetRules BcXmlVrObject::assetRules() const
 
 QString BcXmlVrObject::copyHotspotFile(const QString &stored)
 {
+    // Many hotspots often name one file: it is judged and copied for the first, and every
+    // later one gets the same name, or the same refusal again.
+    const auto known = m_hotspotFiles.constFind(stored);
+    if (known != m_hotspotFiles.cend()) {
+        if (!known->refusal.isEmpty())
+            addError(known->refusal);
+        return known->name;
+    }
+    HotspotFile &file = m_hotspotFiles[stored];
+    file.name = judgeAndCopyHotspotFile(stored, &file.refusal);
+    return file.name;
+}
+
+QString BcXmlVrObject::judgeAndCopyHotspotFile(const QString &stored, QString *refusal)
+{
     const BcObjectProjectSPtr strong = project();
     const QString mediaFolder = outputFilePath(QStringLiteral("media/x"));
     if (!strong || mediaFolder.isEmpty())
@@ -748,13 +763,13 @@ QString BcXmlVrObject::copyHotspotFile(const QString &stored)
     }
     // Whatever else keeps it out, a file its user keeps apart is refused as such.
     const QString hidden = named.contains(QLatin1String("://")) ? QString() : copyRefusal(named);
-    if (!hidden.isEmpty() || !assetRefusal.isEmpty()) {
-        addError(hidden.isEmpty() ? assetRefusal : hidden);
-        return QString();
-    }
-    if (source.isEmpty()) {
-        addError(exportMessage(QT_TRANSLATE_NOOP("Export", "The hotspot's file '%1' lies outside the project and asset folders and was not copied"),
-                               stored));
+    if (!hidden.isEmpty() || !assetRefusal.isEmpty())
+        *refusal = hidden.isEmpty() ? assetRefusal : hidden;
+    else if (source.isEmpty())
+        *refusal = exportMessage(QT_TRANSLATE_NOOP("Export", "The hotspot's file '%1' lies outside the project and asset folders and was not copied"),
+                                 stored);
+    if (!refusal->isEmpty()) {
+        addError(*refusal);
         return QString();
     }
     const QString name = QStringLiteral("media/") + writtenFiles.uniqueFileName(source, QFileInfo(mediaFolder).absoluteDir());
@@ -783,21 +798,29 @@ void BcXmlVrObject::copySkinMedia(const std::shared_ptr<Skin> &mediaSkin, const 
     const QString skinFolder = mediaSkin->fileName.isEmpty() ? QString() : QFileInfo(mediaSkin->fileName).absolutePath();
     const QStringList allowedFolders = sourceFolders(skinFolder);
     addSourceRoot(skinFolder);
+    // Many elements often name one file: it is judged and copied for the first, and every
+    // later one meets the same refusal again, or finds it copied.
+    QHash<QString, QString> refusals;
     auto copyMedia = [&](const QString &stored) {
         if (stored.isEmpty())
             return;
+        const auto known = refusals.constFind(stored);
+        if (known != refusals.cend()) {
+            if (!known->isEmpty())
+                addError(*known);
+            return;
+        }
+        QString &refusal = refusals[stored];
         const QString named = strong->absolutePath(stored, true);
         if (named.contains(QLatin1String("://")))
             return;
         const QString source = containedSource(named, allowedFolders);
-        const QString hidden = copyRefusal(named);
-        if (!hidden.isEmpty()) {
-            addError(hidden);
-            return;
-        }
-        if (source.isEmpty()) {
-            addError(exportMessage(QT_TRANSLATE_NOOP("Export", "The skin's file '%1' lies outside the skin and project folders and was not copied"),
-                                   stored));
+        refusal = copyRefusal(named);
+        if (refusal.isEmpty() && source.isEmpty())
+            refusal = exportMessage(QT_TRANSLATE_NOOP("Export", "The skin's file '%1' lies outside the skin and project folders and was not copied"),
+                                    stored);
+        if (!refusal.isEmpty()) {
+            addError(refusal);
             return;
         }
         copyFile(source, folder + writtenFiles.uniqueFileName(source, QFileInfo(mediaFolder).absoluteDir()), true);
@@ -1071,6 +1094,7 @@ QDomElement BcXmlVrObject::writeHotspots(QDomElement &parent)
 
     m_hotspotsElement = hotspots;
     m_hotspots.clear();
+    m_hotspotFiles.clear();
     const BcObjectProjectSPtr strong = project();
     if (!strong)
         return qthotspots;

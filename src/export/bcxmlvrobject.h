@@ -194,6 +194,15 @@ private:
                           const BcImageProcessingChain &cropChain, const QSize &imageSize, int depth, int indent);
     QDomElement m_hotspotsElement;
     std::vector<ExportedHotspot> m_hotspots;
+    // The output name of each file the hotspots name, or the refusal it met.
+    struct HotspotFile
+    {
+        QString name;
+        QString refusal;
+    };
+    QHash<QString, HotspotFile> m_hotspotFiles;
+    // What copyHotspotFile does for a name it meets first; a refusal is also put in refusal.
+    QString judgeAndCopyHotspotFile(const QString &stored, QString *refusal);
     QList<HeldFile> m_heldFiles;
     bool m_keptPreviousOutput = false;
 };

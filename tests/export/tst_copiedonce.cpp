@@ -162,6 +162,8 @@ private slots:
     void aFileManyNameIsCopiedOnce();
     void nothingKeptApartLeavesTheProject_data();
     void nothingKeptApartLeavesTheProject();
+    void everyElementNamingARefusedFileIsTold_data();
+    void everyElementNamingARefusedFileIsTold();
 };
 
 void TestCopiedOnce::aFileManyNameIsCopiedOnce_data()
@@ -266,6 +268,47 @@ void TestCopiedOnce::nothingKeptApartLeavesTheProject()
     QVERIFY2(!errors.contains(QLatin1String("lies outside")), qPrintable(errors));
     for (const QByteArray &bytes : contents(folder + QStringLiteral("/output")))
         QVERIFY(!bytes.contains(secret.trimmed()));
+}
+
+void TestCopiedOnce::everyElementNamingARefusedFileIsTold_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("outside");
+    for (const QString &kind : fileKinds()) {
+        if (!kind.startsWith(QLatin1String("hotspot")) && !kind.startsWith(QLatin1String("skin")))
+            continue;
+        for (const bool outside : {false, true})
+            QTest::addRow("%s, %s", qPrintable(kind), outside ? "outside the project" : "kept apart") << kind << outside;
+    }
+}
+
+// A file judged once for the many elements naming it still refuses each of them, as it
+// refuses one: the errors list it once for every element.
+void TestCopiedOnce::everyElementNamingARefusedFileIsTold()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, outside);
+    QTemporaryDir tmp;
+    ExportTest::RecordingDialogs dialogs;
+    const QString file = outside ? tmp.filePath(QStringLiteral("elsewhere/picture.jpg")) : QStringLiteral("files/.env");
+    if (outside)
+        writeText(file, "TOKEN=not-for-the-output\n");
+    const QString reason = outside ? QStringLiteral("lies outside") : QStringLiteral("'.env' begins with a dot");
+    int told[2] = {0, 0};
+    for (const int naming : {1, 3}) {
+        QTemporaryDir run;
+        const QString copy = run.filePath(QStringLiteral("project"));
+        QVERIFY(QDir().mkpath(copy));
+        if (!outside)
+            writeText(copy + QLatin1Char('/') + file, "TOKEN=not-for-the-output\n");
+        const BcObjectProjectSPtr project = projectNaming(copy, kind, file, 3, naming);
+        BcObjectExport exporter(project, firstOutput(project));
+        QVERIFY(exporter.exportOutput(firstOutput(project), BcProgressSPtr()) != BcExport::Done);
+        for (const QString &error : exporter.errors())
+            told[naming == 1 ? 0 : 1] += error.contains(reason) ? 1 : 0;
+    }
+    QVERIFY(told[0] > 0);
+    QCOMPARE(told[1], 3 * told[0]);
 }
 
 TURNSCOPE_TEST(TestCopiedOnce);
