@@ -379,8 +379,12 @@ void TestPreviewServer::slowReadersLeaveTheWindowAndItsUnsavedWorkWhole()
     page.close();
     // Unsaved work: photos dropped into the project, one step to undo.
     QStringList photos;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         photos << dir.filePath(QStringLiteral("shot_%1.jpg").arg(i));
+        QImage shot(64, 48, QImage::Format_RGB32);
+        shot.fill(QColor::fromHsv(i * 100, 200, 200));
+        QVERIFY(shot.save(photos.last(), "JPG"));
+    }
     window->loadDroppedImages(photos, -1);
     QUndoStack *stack = window->projectController()->undoStack();
     const auto history = [stack] {
@@ -398,7 +402,9 @@ void TestPreviewServer::slowReadersLeaveTheWindowAndItsUnsavedWorkWhole()
     const QStringList texts = history();
     const QStringList files = names();
     QCOMPARE(texts.size(), 1);
-    QVERIFY(files.contains(photos.first()));
+    // Photos beside the project are named relative to it.
+    const QString first = QFileInfo(photos.first()).fileName();
+    QVERIFY2(files.contains(first), qPrintable(files.join(QLatin1Char(','))));
 
     const quint16 port = server.serverPort();
     const QByteArray request = "GET /" + prefix.toUtf8() + "/big.html HTTP/1.1\r\nHost: 127.0.0.1:"
@@ -423,7 +429,7 @@ void TestPreviewServer::slowReadersLeaveTheWindowAndItsUnsavedWorkWhole()
     QVERIFY(!stack->isClean());
     // The history still works: the step undone takes the photos out, redone puts them back.
     stack->undo();
-    QVERIFY(!names().contains(photos.first()));
+    QVERIFY(!names().contains(first));
     stack->redo();
     QCOMPARE(names(), files);
 }

@@ -44,7 +44,10 @@ QByteArray BcFileDigest::of(const QByteArray &bytes)
 QByteArray BcFileDigest::of(QIODevice *device)
 {
     BcFileDigest digest;
-    constexpr qint64 blockSize = 1 << 20;
+    // Large blocks for a large file; a small one asks for no more than it holds (and one
+    // byte to find its end), so that reading many small files costs no megabyte each.
+    const qint64 left = device->isSequential() ? -1 : device->size() - device->pos();
+    const qint64 blockSize = left < 0 ? qint64(1) << 20 : std::clamp<qint64>(left + 1, 1, qint64(1) << 20);
     QByteArray block(blockSize, Qt::Uninitialized);
     for (;;) {
         const qint64 read = device->read(block.data(), blockSize);

@@ -152,6 +152,7 @@ const std::vector<GateRule> &gateRules()
               "the news feed, parsed as it arrives within its reply's limit; only texts are kept"},
              {"src/camera/bcsonycameracontrol.cpp", "BcSonyCameraControl::readReply(QNetworkReply *, QString *)", readFirst},
              {"src/cloud/bcloudapi.cpp", "BcloudApi::unreadableAnswer(const QByteArray &, BcloudApi::Answer)", readFirst},
+             {"src/cloud/bcloudapi.cpp", "BcloudApi::unconfirmedUpload(const QByteArray &, const QString &, qint64)", readFirst},
              {"src/cloud/bcloudauth.cpp", "BcloudAuth::handleApiReply(QNetworkReply *, const BcAsyncProgressSPtr &)", readFirst},
              {"src/cloud/bcloudauth.cpp", "BcloudAuth::readTokenReply(const QByteArray &)", readFirst},
              {"src/cloud/bcloudauth.cpp", "BcloudAuth::refreshAccessToken(bool)", readFirst},
