@@ -28,6 +28,8 @@ rows=(
   "export|bench_app_batchexport|the batch export of 8 photos against vips dzsave, on 4 cores and on 1|TURNSCOPE_BENCH_IMAGES=8|$four|BM_BatchExportAgainstDzsave"
   "package|bench_app_batchexport|the package export's peak against the folder export's, 8 and 24 photos, 1 core||$one|BM_PackageAgainstFolderExport"
   "codec|bench_app_batchexport|the export's CPU per photo against djpeg piped into cjpeg, 1 core||$one|BM_ExportAgainstCodec"
+  "fourcores|bench_app_batchexport|one export of 24 photos on 4 cores against the same on 1||$four|BM_ExportOnFourCores"
+  "references|bench_export_inputcosts|10,000 hotspots or skin videos naming one 8 MiB file against one naming it, 1 core||$one|BM_References"
   "thumbnails|bench_project_thumbnails|thumbnails of 72 photos against djpeg -scale 1/8 and vipsthumbnail, 4 cores and 1||$four|."
   "decode|bench_image_jpeg|decoding 12 photos, whole and at 1/8, against djpeg, 1 core||$one|BM_DecodeAgainstDjpeg"
   "server|bench_webserver_serving|the preview server against nginx: the package and the output folder of 72 photos, 5,000 made-up tiles; 64 and 256 connections|TURNSCOPE_BENCH_SERVER_CPUS=$one TURNSCOPE_BENCH_CLIENT_CPUS=$clients||BM_(ExportPackage|ExportFolder|Tiles)AgainstNginx"

@@ -315,7 +315,9 @@ void TestServedBeneath::aFolderSwappedInForAMomentLendsItsRecordToNothing()
     int registered = 0;
     int leaked = 0;
     QString leak;
-    for (int round = 0; round < 300; ++round) {
+    // A registration holds only while the swapper leaves the folder under its name, which
+    // on a busy machine it may do seldom: rounds go on, to a bound, until enough held.
+    for (int round = 0; round < 5000 && registered < 100; ++round) {
         const QString prefix = QStringLiteral("R%1").arg(round);
         if (!server->setPrefix(prefix, real))
             continue;
