@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QStringDecoder>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -54,9 +55,14 @@ bool holdsConfiguration(const QString &path, DryWriter &writer)
     const QByteArray head = BcHtmlObject::configurationHead();
     if (file.read(head.size()) != head)
         return false;
-    const QString there = QString::fromUtf8(file.readAll());
+    // The file is read, decoded and digested a block at a time, so that its text is
+    // never held whole either.
+    QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    hash.addData(QByteArrayView(reinterpret_cast<const char *>(there.constData()), there.size() * qsizetype(sizeof(QChar))));
+    for (QByteArray block = file.read(1 << 20); !block.isEmpty(); block = file.read(1 << 20)) {
+        const QString part = decode(block);
+        hash.addData(QByteArrayView(reinterpret_cast<const char *>(part.constData()), part.size() * qsizetype(sizeof(QChar))));
+    }
     return hash.result() == xmlDigest(writer.document, 2, {writer.hotspotAppendix()});
 }
 
