@@ -90,6 +90,14 @@ constexpr int populateWrite = MADV_POPULATE_WRITE;
 constexpr int populateWrite = 23;
 #endif
 
+// How far the heap grows at a time beyond what is asked of it, in a batch run of a large
+// project: each step is made present with one call.
+constexpr int heapStep = 32 << 20;
+
+// Where the heap's pages are known to be present up to: what the last step made present,
+// or the heap's end when the run began.
+uintptr_t heapPresentTo = 0;
+
 // Every first touch of a page traps into the kernel, and in a virtual machine a trap costs
 // many times the clearing of the page: for the million-cell grid that was a second of a
 // four-second run. Once a project file has passed every check that can refuse it, a block
@@ -120,6 +128,26 @@ void makeHeapPresent(qint64 memory, qint64 fileBytes)
     if (end > first)
         madvise(reinterpret_cast<void *>(first), end - first, populateWrite);
     std::free(block);
+    heapPresentTo = std::max(heapPresentTo, end);
+}
+
+// While a file is read and checked, what it builds (a million cells, before the reader
+// knows whether the file will pass) grows the heap a padded step at a time; each new
+// step is made present with one call as soon as it is seen, instead of a fault at the
+// first touch of each of its pages. Nothing beyond the heap's own end is made present:
+// what was not taken for the load is at most one step.
+void makeHeapGrowthPresent()
+{
+    const long page = sysconf(_SC_PAGESIZE);
+    const auto end = uintptr_t(sbrk(0));
+    if (page <= 0 || end == uintptr_t(-1))
+        return;
+    const auto mask = ~(uintptr_t(page) - 1);
+    const uintptr_t first = (heapPresentTo + uintptr_t(page) - 1) & mask;
+    const uintptr_t last = end & mask;
+    if (heapPresentTo != 0 && last > first)
+        madvise(reinterpret_cast<void *>(first), last - first, populateWrite);
+    heapPresentTo = end;
 }
 
 // What an entry freed, and what was made present for it, goes back to the system before
@@ -128,6 +156,7 @@ void makeHeapPresent(qint64 memory, qint64 fileBytes)
 void releaseFreedMemory()
 {
     malloc_trim(0);
+    heapPresentTo = uintptr_t(sbrk(0));
 }
 
 } // namespace batchexport
@@ -143,12 +172,19 @@ void releaseFreedMemory()
 // pages are faulted in, for a peak a few percent higher. The C library's huge pages,
 // which this run once asked for by starting itself again, cleared three times the time of
 // the same memory in small pages on a busy machine (a huge page is found, and compacted,
-// in memory the system has not touched lately), and are no longer asked for.
+// in memory the system has not touched lately), and are no longer asked for. The heap
+// grows in steps of its own size, each made present at once as a load reads its file.
+// What stays is the first touch of each new page from the program itself, which a virtual
+// machine that shadows the guest's page tables charges as the program's own time (some
+// five microseconds a page here, where a process long under way reuses its pages).
 void prepareBatchMemory()
 {
     mallopt(M_MMAP_MAX, 0);
     mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+    mallopt(M_TOP_PAD, batchexport::heapStep);
+    batchexport::heapPresentTo = uintptr_t(sbrk(0));
     BcObjectProject::setLoadPreparation(batchexport::makeHeapPresent);
+    BcObjectProject::setLoadGrowth(batchexport::makeHeapGrowthPresent);
 }
 
 BcExportStatus BcObjectExportRunner::exportOutput(const BcObjectProjectSPtr &project, TscConfigObjectOutputItem *item,

@@ -56,7 +56,8 @@ QStringList batchInputImages(const QString &folder);
 
 // Readies the C library's memory for a batch run of a large project: freed memory is kept
 // for what the same load builds next, and each load that passes its checks has the
-// memory it will take made present at once. Called before the application starts.
+// memory it will take made present at once, as the heap grows while the file is read and
+// the rest once the file has passed its checks. Called before the application starts.
 void prepareBatchMemory();
 
 // Runs batchExportProject for each file of the command line. Returns 0 when every entry

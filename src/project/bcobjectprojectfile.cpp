@@ -171,6 +171,12 @@ std::function<void(qint64 memory, qint64 fileBytes)> &loadPreparation()
     return prepare;
 }
 
+std::function<void()> &loadGrowth()
+{
+    static std::function<void()> grown;
+    return grown;
+}
+
 // Takes what is written up to a number of bytes and refuses the rest, so that a project
 // far beyond the file size the reader takes is not made whole in memory first; and counts
 // what it takes as the reader would count it, refusing from the first piece the reader
@@ -312,8 +318,13 @@ int BcObjectProject::load(const QString &fileName, BcProgressSPtr progress, cons
     }
     QDomDocument parsed;
     std::vector<StoredCell> cells;
-    const BcXmlReader::ItemStream gridItems = bcobjectprojectfile::gridItemStream(
-        [&cells](const QStringList &texts) { cells.push_back(storedCell(texts.at(0), texts.at(1))); });
+    const std::function<void()> &grown = bcobjectprojectfile::loadGrowth();
+    const BcXmlReader::ItemStream gridItems =
+        bcobjectprojectfile::gridItemStream([&cells, &grown](const QStringList &texts) {
+            cells.push_back(storedCell(texts.at(0), texts.at(1)));
+            if (grown && cells.size() % 4096 == 0)
+                grown();
+        });
     BcXmlReader reader = bcobjectprojectfile::projectReader(QDir::toNativeSeparators(fileName));
     if (const auto &prepare = bcobjectprojectfile::loadPreparation()) {
         const qint64 fileBytes = bytes.size();
@@ -391,6 +402,11 @@ int BcObjectProject::load(const QString &fileName, BcProgressSPtr progress, cons
 void BcObjectProject::setLoadPreparation(std::function<void(qint64 memory, qint64 fileBytes)> prepare)
 {
     bcobjectprojectfile::loadPreparation() = std::move(prepare);
+}
+
+void BcObjectProject::setLoadGrowth(std::function<void()> grown)
+{
+    bcobjectprojectfile::loadGrowth() = std::move(grown);
 }
 
 BcObjectProject::StoredCell BcObjectProject::storedCell(QStringView orderId, const QString &fileName)
