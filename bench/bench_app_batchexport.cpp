@@ -16,12 +16,18 @@
 // package grows, since its members go to the disk as they are packed.
 #include "benchexport.h"
 #include "benchsupport.h"
+#include "export/imagetiling.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <memory>
+
+#include <jpeglib.h>
 #include <unistd.h>
 
 namespace {
@@ -186,9 +192,154 @@ void BM_ExportOnFourCores(benchmark::State &state)
 }
 BENCHMARK(BM_ExportOnFourCores)->Apply(BenchSupport::wholeRuns);
 
+// The floor of the same tiles: a plain libjpeg program that decodes each photo whole, halves
+// it level by level (a 2 x 2 mean of the stored values, less than the export's mean in
+// linear light) down to a level of one tile, and writes every tile of every level that the
+// export's tile grid gives (510 pixels, overlap 1) at quality 90 with the colour whole,
+// one file each. Its two level buffers are made once and serve every photo, as the export
+// keeps its pixel memory from one photo to the next. Arguments: the output folder, then
+// the photos.
+int tileWriterChild(const QStringList &arguments)
+{
+    if (arguments.size() < 2)
+        return 2;
+    const QString output = arguments.first();
+    constexpr int tileSize = 510;
+    constexpr int overlap = 1;
+    size_t capacity = 0;
+    std::unique_ptr<unsigned char[]> buffers[2];
+    for (int photo = 1; photo < arguments.size(); ++photo) {
+        FILE *in = std::fopen(QFile::encodeName(arguments.at(photo)).constData(), "rb");
+        if (!in)
+            return 1;
+        jpeg_decompress_struct dinfo{};
+        jpeg_error_mgr derr{};
+        dinfo.err = jpeg_std_error(&derr);
+        jpeg_create_decompress(&dinfo);
+        jpeg_stdio_src(&dinfo, in);
+        jpeg_read_header(&dinfo, TRUE);
+        dinfo.out_color_space = JCS_RGB;
+        jpeg_start_decompress(&dinfo);
+        int width = int(dinfo.output_width);
+        int height = int(dinfo.output_height);
+        const size_t bytes = size_t(width) * size_t(height) * 3;
+        if (bytes > capacity) {
+            buffers[0].reset(new unsigned char[bytes]);
+            buffers[1].reset(new unsigned char[bytes]);
+            capacity = bytes;
+        }
+        unsigned char *level = buffers[0].get();
+        unsigned char *half = buffers[1].get();
+        while (dinfo.output_scanline < dinfo.output_height) {
+            JSAMPROW row = level + size_t(dinfo.output_scanline) * size_t(width) * 3;
+            jpeg_read_scanlines(&dinfo, &row, 1);
+        }
+        jpeg_finish_decompress(&dinfo);
+        jpeg_destroy_decompress(&dinfo);
+        std::fclose(in);
+        for (int depth = 0;; ++depth) {
+            const QString folder = QStringLiteral("%1/%2/%3").arg(output).arg(photo).arg(depth);
+            QDir().mkpath(folder);
+            for (const ImageTile &tile : ImageTiling::tileGrid(QSize(width, height), tileSize, overlap)) {
+                const QRect r = tile.covered;
+                FILE *out = std::fopen(QFile::encodeName(QStringLiteral("%1/%2_%3.jpg").arg(folder).arg(tile.x).arg(tile.y))
+                                           .constData(),
+                                       "wb");
+                if (!out)
+                    return 1;
+                jpeg_compress_struct cinfo{};
+                jpeg_error_mgr cerr{};
+                cinfo.err = jpeg_std_error(&cerr);
+                jpeg_create_compress(&cinfo);
+                jpeg_stdio_dest(&cinfo, out);
+                cinfo.image_width = JDIMENSION(r.width());
+                cinfo.image_height = JDIMENSION(r.height());
+                cinfo.input_components = 3;
+                cinfo.in_color_space = JCS_RGB;
+                jpeg_set_defaults(&cinfo);
+                jpeg_set_quality(&cinfo, 90, TRUE);
+                for (int c = 0; c < cinfo.num_components; ++c) {
+                    cinfo.comp_info[c].h_samp_factor = 1;
+                    cinfo.comp_info[c].v_samp_factor = 1;
+                }
+                jpeg_start_compress(&cinfo, TRUE);
+                for (int y = r.top(); y <= r.bottom(); ++y) {
+                    JSAMPROW row = level + (size_t(y) * size_t(width) + size_t(r.left())) * 3;
+                    jpeg_write_scanlines(&cinfo, &row, 1);
+                }
+                jpeg_finish_compress(&cinfo);
+                jpeg_destroy_compress(&cinfo);
+                std::fclose(out);
+            }
+            if (width <= tileSize && height <= tileSize)
+                break;
+            const int halfWidth = (width + 1) / 2;
+            const int halfHeight = (height + 1) / 2;
+            for (int y = 0; y < halfHeight; ++y) {
+                const unsigned char *a = level + size_t(2 * y) * size_t(width) * 3;
+                const unsigned char *b = level + size_t(std::min(2 * y + 1, height - 1)) * size_t(width) * 3;
+                unsigned char *to = half + size_t(y) * size_t(halfWidth) * 3;
+                const int pairs = width / 2;
+                for (int x = 0; x < pairs; ++x) {
+                    for (int c = 0; c < 3; ++c)
+                        to[x * 3 + c] = (unsigned char)((a[6 * x + c] + a[6 * x + 3 + c] + b[6 * x + c] + b[6 * x + 3 + c] + 2) / 4);
+                }
+                if (halfWidth > pairs) {
+                    for (int c = 0; c < 3; ++c)
+                        to[pairs * 3 + c] = (unsigned char)((a[6 * pairs + c] + b[6 * pairs + c] + 1) / 2);
+                }
+            }
+            std::swap(level, half);
+            width = halfWidth;
+            height = halfHeight;
+        }
+    }
+    return 0;
+}
+
+// The export's CPU against the floor of the same tiles (above), both on one core, 24
+// photos: "cpu_ratio" is the export's CPU time over the tile writer's; it should stay at
+// or below 1.05. Both write their tiles into a folder of their own, emptied before each run;
+// "tiles" and "writer_tiles" count what each wrote.
+void BM_ExportAgainstTileWriter(benchmark::State &state)
+{
+    constexpr int count = 24;
+    const QString photos = photosOf(count);
+    const QString templatePath = BenchExport::writeTemplate(photos, count);
+    const QList<int> cpus = BenchSupport::runCpus(1);
+    QStringList writerArguments{QDir(photos).filePath(QStringLiteral("writer"))};
+    for (const QString &file : QDir(photos).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name))
+        writerArguments << QDir(photos).filePath(file);
+    BenchSupport::RunResult ours;
+    BenchSupport::RunResult theirs;
+    for (auto _ : state) {
+        QDir(photos + QStringLiteral("/output")).removeRecursively();
+        ours = BenchSupport::runCommands({BenchSupport::childCommand(QStringLiteral("batch"), {templatePath, photos})},
+                                         cpus, 1);
+        QDir(writerArguments.first()).removeRecursively();
+        theirs = BenchSupport::runCommands({BenchSupport::childCommand(QStringLiteral("tiles"), writerArguments)}, cpus, 1);
+    }
+    BenchSupport::reportRuns(state, cpus, count, ours, "writer", theirs);
+    const auto countTiles = [](const QString &folder) {
+        qint64 tiles = 0;
+        QDirIterator it(folder, {QStringLiteral("*.jpg")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            ++tiles;
+        }
+        return double(tiles);
+    };
+    state.counters["tiles"] = countTiles(photos + QStringLiteral("/output"));
+    state.counters["writer_tiles"] = countTiles(writerArguments.first());
+}
+BENCHMARK(BM_ExportAgainstTileWriter)->Apply(BenchSupport::wholeRuns);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return BenchSupport::runBenchmarks(argc, argv, {{QStringLiteral("batch"), BenchExport::batchChild}, {QStringLiteral("photos"), BenchSupport::photosChild}});
+    return BenchSupport::runBenchmarks(argc, argv,
+                                       {{QStringLiteral("batch"), BenchExport::batchChild},
+                                        {QStringLiteral("photos"), BenchSupport::photosChild},
+                                        {QStringLiteral("tiles"), tileWriterChild}});
 }

@@ -28,6 +28,7 @@ rows=(
   "export|bench_app_batchexport|the batch export of 8 photos against vips dzsave, on 4 cores and on 1|TURNSCOPE_BENCH_IMAGES=8|$four|BM_BatchExportAgainstDzsave"
   "package|bench_app_batchexport|the package export's peak against the folder export's, 8 and 24 photos, 1 core||$one|BM_PackageAgainstFolderExport"
   "codec|bench_app_batchexport|the export's CPU per photo against djpeg piped into cjpeg, 1 core||$one|BM_ExportAgainstCodec"
+  "tilewriter|bench_app_batchexport|the export's CPU against a plain libjpeg program writing the same tiles, 24 photos, 1 core||$one|BM_ExportAgainstTileWriter"
   "fourcores|bench_app_batchexport|one export of 24 photos on 4 cores against the same on 1||$four|BM_ExportOnFourCores"
   "references|bench_export_inputcosts|10,000 hotspots or skin videos naming one 8 MiB file against one naming it, 1 core||$one|BM_References"
   "thumbnails|bench_project_thumbnails|thumbnails of 72 photos against djpeg -scale 1/8 and vipsthumbnail, 4 cores and 1||$four|."
@@ -176,6 +177,8 @@ for r in rows:
                     or (k.endswith('_peak_MB') and (rid == 'export' or 'total' not in k))]
         elif rid == 'server':
             keys = ['req_ratio', 'cpu_ratio', 'ours_req_per_s', 'nginx_req_per_s', 'ours_p99_ms', 'nginx_p99_ms', 'rss_max_MB', 'threads_max']
+        elif rid == 'tilewriter':
+            keys = ['cpu_ratio', 'ours_cpu_s', 'writer_cpu_s', 'tiles', 'writer_tiles', 'ours_peak_MB', 'writer_peak_MB']
         elif rid == 'batch':
             keys = ['batch_per_load', 'batch_cpu_s', 'load_cpu_s', 'batch_peak_MB']
         elif rid in ('elementtypes', 'inputcosts'):
