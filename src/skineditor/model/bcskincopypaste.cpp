@@ -2,6 +2,7 @@
 
 #include "config/bcxmlelement.h"
 #include "config/bcxmlreader.h"
+#include "skin/skin.h"
 #include "skin/skinelement.h"
 #include "skin/skincodeheader.h"
 #include "skin/skinelementcode.h"
@@ -258,6 +259,15 @@ void BcSkinCopyPaste::paste(bool keepSelection)
     const QString text = clipboardText();
     if (text.isEmpty())
         return;
+    // Elements as the program copies them are read a few hundred at a time; anything
+    // else, and elements the cut does not take, are read whole.
+    SkinElementPieces pieces;
+    QDomDocument rest;
+    const BcXmlReader::Limits limits = BcXmlReader::effectiveLimits(BcXmlReader::Clipboard);
+    if (pieces.cut(text, limits.size, limits.elements, &rest)
+        && rest.documentElement().tagName() == QLatin1String("skin")
+        && pasteElements(rest.documentElement(), &pieces, keepSelection))
+        return;
     QDomDocument document;
     BcXmlReader reader(BcXmlReader::Clipboard, tr("The clipboard"));
     if (!reader.read(text, &document)) {
@@ -321,7 +331,7 @@ void BcSkinCopyPaste::paste(bool keepSelection)
         if (macro)
             undoStack()->endMacro();
     } else if (tag == QLatin1String("skin")) {
-        pasteElements(root, keepSelection);
+        pasteElements(root, nullptr, keepSelection);
     } else if (tag == QLatin1String("logicblock") && model->currentElement()) {
         pasteActionFilter(root);
     }
@@ -356,7 +366,7 @@ SkinElementSPtr BcSkinCopyPaste::pasteTarget(SkinModel2 &model, bool keepSelecti
     return model.currentRoot();
 }
 
-void BcSkinCopyPaste::pasteElements(const QDomElement &root, bool keepSelection)
+bool BcSkinCopyPaste::pasteElements(const QDomElement &root, const SkinElementPieces *pieces, bool keepSelection)
 {
     const SkinModel2SPtr model = m_context.model();
     const SkinElementSPtr target = pasteTarget(*model, keepSelection);
@@ -370,6 +380,23 @@ void BcSkinCopyPaste::pasteElements(const QDomElement &root, bool keepSelection)
     QList<SkinVariableSPtr> variables;
     int elementNodes = 0;
     SkinModel2::IdIndex ids(*model);
+    const auto readElement = [&](VlmConfigSkinElement *node) {
+        const SkinElementSPtr element = readSkinElement(target, node, nullptr);
+        if (!element)
+            return; // a node that makes no element
+        ++elementNodes;
+        element->setAbsoluteX(float(SkinElement::XValue.read(*node)));
+        element->setAbsoluteY(float(SkinElement::YValue.read(*node)));
+        const QPointF relative(node->getDouble("xrel", 0), node->getDouble("yrel", 0));
+        const bool useRelative = node->getString("userelpos") == QLatin1String("true");
+        // Every id of the subtree that the skin has already gets the first free "_n", so
+        // that no two elements of the skin share one and references inside follow.
+        BcSkinSearch::collectIdRenames(ids, element, renames);
+        element->setParent(nullptr);
+        pasted.prepend(element);
+        if (useRelative)
+            relativePositions.insert(element.get(), relative);
+    };
     for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         if (e.tagName() == QLatin1String("variable")) {
             auto variable = std::make_shared<SkinVariable>();
@@ -381,26 +408,16 @@ void BcSkinCopyPaste::pasteElements(const QDomElement &root, bool keepSelection)
         if (e.tagName() != QLatin1String("element"))
             continue;
         VlmConfigSkinElement node(e);
-        const SkinElementSPtr element = readSkinElement(target, &node, nullptr);
-        if (!element)
-            continue; // a node that makes no element
-        ++elementNodes;
-        element->setAbsoluteX(float(SkinElement::XValue.read(node)));
-        element->setAbsoluteY(float(SkinElement::YValue.read(node)));
-        const QPointF relative(node.getDouble("xrel", 0), node.getDouble("yrel", 0));
-        const bool useRelative = node.getString("userelpos") == QLatin1String("true");
-        // Every id of the subtree that the skin has already gets the first free "_n", so
-        // that no two elements of the skin share one and references inside follow.
-        BcSkinSearch::collectIdRenames(ids, element, renames);
-        element->setParent(nullptr);
-        pasted.prepend(element);
-        if (useRelative)
-            relativePositions.insert(element.get(), relative);
+        readElement(&node);
     }
+    // The pieces are the root's elements, cut out of its text: the variables after them
+    // are in the root.
+    if (pieces && !pieces->read(readElement))
+        return false;
     if (!renames.isEmpty())
         BcSkinSearch(model).renameElementIds(renames, pasted);
     if (elementNodes == 0)
-        return;
+        return true;
     const QString text = elementNodes > 1 ? tr("Paste Elements") : tr("Paste Element \"%1\"").arg(pasted.first()->id());
     inMacro(text, [&](const SkinModel2SPtr &m) {
         for (const SkinElementSPtr &element : std::as_const(pasted)) {
@@ -419,6 +436,7 @@ void BcSkinCopyPaste::pasteElements(const QDomElement &root, bool keepSelection)
     });
     model->removeFromSelection(target);
     model->setCurrentElement(pasted.first());
+    return true;
 }
 
 void BcSkinCopyPaste::pasteActionFilter(const QDomElement &root)
