@@ -172,18 +172,6 @@ void clipboardGeneratedScene(const SkinModel2SPtr &model, quint32 seed, int coun
     }
 }
 
-// The skin's elements, the root's children first, each level in order.
-QList<SkinElementSPtr> clipboardElementsInOrder(const SkinModel2SPtr &model)
-{
-    QList<SkinElementSPtr> elements;
-    skinBreadthFirst(model->rootElement, [&](const SkinElementSPtr &element) {
-        if (element != model->rootElement)
-            elements.append(element);
-        return true;
-    });
-    return elements;
-}
-
 // Whether every element is held once by the parent it names, and names the one that holds it.
 bool clipboardTreeHolds(const SkinElementSPtr &parent)
 {
@@ -497,8 +485,8 @@ void TstClipboardCommands::copiedElementsPasteAsTheWholeTextReads()
     QRandomGenerator random(seed);
     QList<SkinElementSPtr> cutSelection;
     QList<SkinElementSPtr> wholeSelection;
-    const QList<SkinElementSPtr> cutElements = clipboardElementsInOrder(cut);
-    const QList<SkinElementSPtr> wholeElements = clipboardElementsInOrder(whole);
+    const QList<SkinElementSPtr> cutElements = skinEditorTestAllElements(cut);
+    const QList<SkinElementSPtr> wholeElements = skinEditorTestAllElements(whole);
     for (qsizetype i = 0; i < cutElements.size(); ++i) {
         if (random.bounded(3) == 0 || (i == cutElements.size() - 1 && cutSelection.isEmpty())) {
             cutSelection.append(cutElements.at(i));
