@@ -1,5 +1,6 @@
 #include "skineditor/model/bcskincopypaste.h"
 
+#include "common/bcplatformhelpers.h"
 #include "config/bcxmlelement.h"
 #include "config/bcxmlreader.h"
 #include "skin/skin.h"
@@ -71,8 +72,10 @@ void finishWithDocument(QString &text, const QDomDocument &document)
         text = document.toString(2);
         return;
     }
+    // Appended a piece at a time: a concatenation appended to a text this long would
+    // first have it copied into twice its room.
     if (!document.documentElement().hasChildNodes()) {
-        text += QLatin1String("</") + tag + QLatin1String(">\n");
+        text.append(QLatin1String("</")).append(tag).append(QLatin1String(">\n"));
         return;
     }
     text += QStringView(document.toString(2)).mid(start);
@@ -188,20 +191,41 @@ void BcSkinCopyPaste::cutCopy(bool cut)
         // elements straight to text: the DOM would make node objects of every one only to
         // write the same bytes and free them. A few hundred elements at a time go to text,
         // and the next ones reuse their memory. The few variables after them keep to the DOM.
-        BcXmlElement plain(QStringLiteral("skin"));
-        QString text = QStringLiteral("<skin>\n");
-        const auto writePlain = [&]() {
-            for (const BcXmlElement *element : plain.children())
-                element->write(text, 1, 2);
-            plain.clear();
-        };
         QList<SkinElementSPtr> written;
-        int counter = 0;
-        int batchStart = 0;
+        qint64 elements = 0;
         const SkinSelection selection = model->selectedElements;
         for (const SkinElementSPtr &element : selection) {
             if (model->hasSelectedAncestor(element))
                 continue;
+            written << element;
+            skinBreadthFirst(element, [&elements](const SkinElementSPtr &) {
+                ++elements;
+                return true;
+            });
+        }
+        // Thousands of elements make tens of megabytes of text: once the first batch shows
+        // what an element takes, the text takes room for all of them at once, in huge
+        // pages where the system offers them (the first touch of every small page of so
+        // much fresh memory would cost more than writing it).
+        BcXmlElement plain(QStringLiteral("skin"));
+        QString text = QStringLiteral("<skin>\n");
+        int counter = 0;
+        bool roomTaken = false;
+        const auto writePlain = [&]() {
+            for (const BcXmlElement *element : plain.children())
+                element->write(text, 1, 2);
+            plain.clear();
+            if (!roomTaken && counter > 0) {
+                roomTaken = true;
+                const qint64 room = qint64(text.size()) * elements / counter + text.size() / 8;
+                if (room > text.capacity()) {
+                    text.reserve(room);
+                    adviseHugePages(text.data(), text.capacity() * qint64(sizeof(QChar)));
+                }
+            }
+        };
+        int batchStart = 0;
+        for (const SkinElementSPtr &element : std::as_const(written)) {
             {
                 VlmConfigSkinElement node(plain.appendElement(QStringLiteral("element")));
                 element->save(&node, nullptr, &counter);
@@ -212,7 +236,6 @@ void BcSkinCopyPaste::cutCopy(bool cut)
                 node.setString("userelpos",
                                element->parent() != model->rootElement ? QStringLiteral("true") : QStringLiteral("false"));
             }
-            written << element;
             if (counter - batchStart >= bcskincontroller::elementsPerBatch) {
                 writePlain();
                 batchStart = counter;
