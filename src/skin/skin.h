@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/bcaddresstable.h"
+#include "config/bcoutsidekind.h"
 #include "skin/skinrecordsettings.h"
 #include "skin/skintypes.h"
 
@@ -223,11 +224,13 @@ public:
     };
 
     // Cuts the elements out of text and reads the rest into rest. False when the text
-    // holds none, is longer than maxSize characters, holds more than maxTags elements of
-    // any name, or anything the cut does not read (attributes, comments, tags that do not
-    // match, more than a skin allows): the caller then reads the text whole, with its own
-    // limits.
-    bool cut(const QString &text, qint64 maxSize, qint64 maxTags, QDomDocument *rest);
+    // holds none, is longer or holds more elements of any name than the kind's limits
+    // allow, or holds anything the cut does not read (attributes, comments, tags that do
+    // not match, more than a skin allows): the caller then reads the text whole, with the
+    // kind's reader.
+    bool cut(const QString &text, BcOutsideKind::Kind kind, QDomDocument *rest);
+    // How many elements were cut out.
+    qsizetype size() const { return qsizetype(m_pieces.size()); }
     // Hands each element's node to take, in document order; false when a batch does not
     // parse, which a text the cut took does.
     bool read(const std::function<void(VlmConfigSkinElement *)> &take) const;

@@ -656,16 +656,17 @@ bool readElementPieces(const Text &text, const std::vector<ElementPiece> &pieces
 
 } // namespace
 
-bool SkinElementPieces::cut(const QString &text, qint64 maxSize, qint64 maxTags, QDomDocument *rest)
+bool SkinElementPieces::cut(const QString &text, BcOutsideKind::Kind kind, QDomDocument *rest)
 {
     m_pieces.clear();
     m_text.clear();
-    if (text.size() > maxSize)
+    const BcOutsideKind::Limits limits = BcXmlReader::effectiveLimits(kind);
+    if (text.size() > limits.size)
         return false;
     SkinTextRefusal refusal;
     qint64 tags = 0;
     if (quickElementPieces(QStringView(text), m_pieces, &refusal, PieceLayout::RootChildren, &tags) != QuickCut::Cut
-        || m_pieces.empty() || tags > maxTags || !rest->setContent(textWithoutPieces(text, m_pieces))) {
+        || m_pieces.empty() || tags > limits.elements || !rest->setContent(textWithoutPieces(text, m_pieces))) {
         m_pieces.clear();
         return false;
     }

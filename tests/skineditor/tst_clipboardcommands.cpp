@@ -514,8 +514,14 @@ void TstClipboardCommands::copiedElementsPasteAsTheWholeTextReads()
             controller.slotPaste(false);
         }
     };
+    const QString commented = QString(copied).insert(6, QLatin1String("<!-- one tree -->"));
+    // The tree's menu names the paste alike; the comment is one more child of the root.
+    QCOMPARE(SkinTree::pasteEntryText(copied, true),
+             QString(copied).count(QLatin1String("\n  <element>")) == 1 ? QStringLiteral("Paste Element")
+                                                                         : QStringLiteral("Paste Elements"));
+    QCOMPARE(SkinTree::pasteEntryText(commented, true), QStringLiteral("Paste Elements"));
     pasteInto(cut, cutController, cutElements);
-    QGuiApplication::clipboard()->setText(QString(copied).insert(6, QLatin1String("<!-- one tree -->")));
+    QGuiApplication::clipboard()->setText(commented);
     pasteInto(whole, wholeController, wholeElements);
 
     const QByteArray after = cut->toXml(nullptr);

@@ -286,9 +286,7 @@ void BcSkinCopyPaste::paste(bool keepSelection)
     // else, and elements the cut does not take, are read whole.
     SkinElementPieces pieces;
     QDomDocument rest;
-    const BcXmlReader::Limits limits = BcXmlReader::effectiveLimits(BcXmlReader::Clipboard);
-    if (pieces.cut(text, limits.size, limits.elements, &rest)
-        && rest.documentElement().tagName() == QLatin1String("skin")
+    if (pieces.cut(text, BcXmlReader::Clipboard, &rest) && rest.documentElement().tagName() == QLatin1String("skin")
         && pasteElements(rest.documentElement(), &pieces, keepSelection))
         return;
     QDomDocument document;
