@@ -15,7 +15,11 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#if defined(Q_OS_LINUX)
+#include <sys/mman.h>
+#endif
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 
@@ -60,6 +64,21 @@ void releaseFreedMemory()
 {
 #if defined(__GLIBC__)
     malloc_trim(0);
+#endif
+}
+
+void adviseHugePages(void *data, qint64 bytes)
+{
+#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
+    constexpr uintptr_t hugePage = uintptr_t(2) << 20;
+    const auto start = reinterpret_cast<uintptr_t>(data);
+    const uintptr_t first = (start + hugePage - 1) & ~(hugePage - 1);
+    const uintptr_t end = (start + uintptr_t(std::max<qint64>(bytes, 0))) & ~(hugePage - 1);
+    if (data && end > first)
+        madvise(reinterpret_cast<void *>(first), end - first, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(bytes);
 #endif
 }
 

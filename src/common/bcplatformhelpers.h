@@ -23,6 +23,12 @@ qint64 keepSystemAwake();
 // milliseconds; a no-op where the allocator offers no such call.
 void releaseFreedMemory();
 
+// Asks the system to back a block of memory with huge pages where it offers them, for
+// the whole huge pages within it: on a virtual machine the first touch of every 4 KB
+// page of a fresh block of tens of megabytes costs more than writing the block. A hint
+// only; nothing changes where the system does not take it.
+void adviseHugePages(void *data, qint64 bytes);
+
 // Blocks the calling thread; returns at once for 0 or a negative number.
 void sleepMs(int milliseconds);
 

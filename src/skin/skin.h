@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/bcaddresstable.h"
+#include "config/bcoutsidekind.h"
 #include "skin/skinrecordsettings.h"
 #include "skin/skintypes.h"
 
@@ -207,6 +208,37 @@ private:
 // node's kind makes no element (or an unsupported one was dropped).
 SkinElementSPtr readSkinElement(const SkinElementSPtr &parent, VlmConfigSkinElement *node,
                                 ZipContainer *container);
+
+// The "element" children of the root of a document the program wrote (elements copied to
+// the clipboard), read as a load reads a skin's elements: cut out of the text and parsed
+// a few hundred at a time, where the whole text as one tree would hold every setting of
+// thousands of elements as nodes at once.
+class SkinElementPieces
+{
+public:
+    // Where one element lies in the text, in its characters.
+    struct Piece
+    {
+        qsizetype start;
+        qsizetype end;
+    };
+
+    // Cuts the elements out of text and reads the rest into rest. False when the text
+    // holds none, is longer or holds more elements of any name than the kind's limits
+    // allow, or holds anything the cut does not read (attributes, comments, tags that do
+    // not match, more than a skin allows): the caller then reads the text whole, with the
+    // kind's reader.
+    bool cut(const QString &text, BcOutsideKind::Kind kind, QDomDocument *rest);
+    // How many elements were cut out.
+    qsizetype size() const { return qsizetype(m_pieces.size()); }
+    // Hands each element's node to take, in document order; false when a batch does not
+    // parse, which a text the cut took does.
+    bool read(const std::function<void(VlmConfigSkinElement *)> &take) const;
+
+private:
+    QString m_text;
+    std::vector<Piece> m_pieces;
+};
 
 // How loading tells the user about a broken or changed skin. The caller installs its own:
 // the window's shows boxes, a test's records; without one the messages go to the log.

@@ -111,19 +111,32 @@ bool SkinElement::setParent(SkinElementSPtr newParent, int index)
         if (newParent.get() == this || containsDescendant(newParent))
             return false;
     }
-    if (SkinElementSPtr oldParent = parent()) {
-        for (int i = 0; i < oldParent->children.size(); ++i) {
-            if (oldParent->children.at(i).get() == this) {
-                oldParent->children.removeAt(i);
+    // An element's place is sought from both ends of its siblings at once: the elements
+    // of a paste are the last ones, those of a cut often the first, and thousands of them
+    // taken away one after another must not each walk the whole list.
+    const SkinElementSPtr oldParent = parent();
+    if (oldParent) {
+        QList<SkinElementSPtr> &siblings = oldParent->children;
+        for (qsizetype front = 0, back = siblings.size() - 1; front <= back; ++front, --back) {
+            if (siblings.at(front).get() == this) {
+                siblings.removeAt(front);
+                break;
+            }
+            if (siblings.at(back).get() == this) {
+                siblings.removeAt(back);
                 break;
             }
         }
     }
     m_parent = newParent;
     if (newParent) {
+        // An element without a parent, or just taken out of this one, is in no list of
+        // children: only one moved from another parent is looked for.
         bool present = false;
-        for (const SkinElementSPtr &c : std::as_const(newParent->children))
-            present = present || c.get() == this;
+        if (oldParent && oldParent != newParent) {
+            for (const SkinElementSPtr &c : std::as_const(newParent->children))
+                present = present || c.get() == this;
+        }
         if (!present) {
             SkinElementSPtr self = selfPointer();
             if (!self)

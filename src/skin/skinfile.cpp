@@ -184,11 +184,7 @@ private:
 };
 
 // Where one child of the skin's "elements" node lies in skin.xml.
-struct ElementPiece
-{
-    qsizetype start;
-    qsizetype end;
-};
+using ElementPiece = SkinElementPieces::Piece;
 
 // Why a reading of skin.xml's text refused it, and where: as an offset in the units of
 // the text, or as a line and column.
@@ -240,6 +236,13 @@ void placeRefusal(const Text &text, SkinTextRefusal *refusal)
     refusal->column = int(end - lineStart) + 1;
 }
 
+// Where the pieces lie: the children of skin.xml's "elements" node, or the "element"
+// children of the document's root, as copied elements lie on the clipboard.
+enum class PieceLayout {
+    ElementsNode,
+    RootChildren,
+};
+
 // What the quick cut made of the text.
 enum class QuickCut {
     Cut, // the pieces are cut out (none when there are no elements to cut)
@@ -259,9 +262,10 @@ enum class QuickCut {
 // It reads UTF-16 (char16_t) or valid UTF-8 (char), the pieces' offsets counting the
 // units of the text it is given. In UTF-16 a character outside the basic plane stops
 // it, as the full reader would count it once where the string counts two; UTF-8 has no
-// such pairs.
+// such pairs. tags, when given, gets how many elements of any name the text holds.
 template<typename Unit>
-QuickCut quickElementPiecesIn(const Unit *p, qsizetype n, std::vector<ElementPiece> &pieces, SkinTextRefusal *refusal)
+QuickCut quickElementPiecesIn(const Unit *p, qsizetype n, std::vector<ElementPiece> &pieces, SkinTextRefusal *refusal,
+                              PieceLayout layout, qint64 *tags)
 {
     const QuickCut gaveUp = QuickCut::GaveUp;
     using Code = std::make_unsigned_t<Unit>;
@@ -308,11 +312,14 @@ QuickCut quickElementPiecesIn(const Unit *p, qsizetype n, std::vector<ElementPie
     const auto sameName = [p](std::pair<qsizetype, qsizetype> a, qsizetype from, qsizetype size) {
         return a.second == size && std::equal(p + a.first, p + a.first + size, p + from);
     };
-    bool inElements = false;
+    const bool rootChildren = layout == PieceLayout::RootChildren;
+    const size_t pieceDepth = rootChildren ? 2 : 3;
+    bool inElements = rootChildren;
     bool elementsSeen = false;
     bool rootSeen = false;
     qsizetype pieceStart = -1;
     qsizetype elements = 0;
+    qint64 allTags = 0;
     // Where the text since the last tag began, whether it holds more than blanks (which
     // no tree keeps), and the length of all such texts.
     qsizetype textFrom = at;
@@ -418,38 +425,42 @@ QuickCut quickElementPiecesIn(const Unit *p, qsizetype n, std::vector<ElementPie
             if (spells(nameFrom, nameSize, "element") && ++elements > skinMaxElements)
                 return refuse(skinTooManyElementsText(), tagStart);
             rootSeen = true;
+            ++allTags;
             open.emplace_back(nameFrom, nameSize);
-            if (open.size() == 2 && !elementsSeen && spells(nameFrom, nameSize, "elements")) {
+            if (!rootChildren && open.size() == 2 && !elementsSeen && spells(nameFrom, nameSize, "elements")) {
                 inElements = true;
                 elementsSeen = true;
-            } else if (open.size() == 3 && inElements && spells(nameFrom, nameSize, "element")) {
+            } else if (open.size() == pieceDepth && inElements && spells(nameFrom, nameSize, "element")) {
                 pieceStart = tagStart;
             }
         }
         if (closing || empty) {
             if (open.empty() || !sameName(open.back(), nameFrom, nameSize))
                 return gaveUp;
-            if (open.size() == 3 && pieceStart >= 0) {
+            if (open.size() == pieceDepth && pieceStart >= 0) {
                 pieces.push_back({pieceStart, at});
                 pieceStart = -1;
-            } else if (open.size() == 2) {
+            } else if (!rootChildren && open.size() == 2) {
                 inElements = false;
             }
             open.pop_back();
         }
     }
+    if (tags)
+        *tags = allTags;
     return rootSeen && open.empty() ? QuickCut::Cut : gaveUp;
 }
 
-QuickCut quickElementPieces(QStringView text, std::vector<ElementPiece> &pieces, SkinTextRefusal *refusal)
+QuickCut quickElementPieces(QStringView text, std::vector<ElementPiece> &pieces, SkinTextRefusal *refusal,
+                            PieceLayout layout = PieceLayout::ElementsNode, qint64 *tags = nullptr)
 {
-    return quickElementPiecesIn(text.utf16(), text.size(), pieces, refusal);
+    return quickElementPiecesIn(text.utf16(), text.size(), pieces, refusal, layout, tags);
 }
 
 // For UTF-8 that has been checked to be valid.
 QuickCut quickElementPieces(QByteArrayView utf8, std::vector<ElementPiece> &pieces, SkinTextRefusal *refusal)
 {
-    return quickElementPiecesIn(utf8.data(), utf8.size(), pieces, refusal);
+    return quickElementPiecesIn(utf8.data(), utf8.size(), pieces, refusal, PieceLayout::ElementsNode, nullptr);
 }
 
 // What one reading of skin.xml's text found.
@@ -576,11 +587,11 @@ Text textWithoutPieces(const Text &text, const std::vector<ElementPiece> &pieces
     return rest;
 }
 
-// Reads the pieces as children of the root, a batch at a time; false when a batch does
-// not parse.
+// Hands the pieces' nodes to take in document order, parsed a batch at a time; false
+// when a batch does not parse.
 template<typename Text>
-bool readElementPieces(const SkinElementSPtr &root, const Text &text, const std::vector<ElementPiece> &pieces,
-                       ZipContainer *container)
+bool readElementPieces(const Text &text, const std::vector<ElementPiece> &pieces,
+                       const std::function<void(VlmConfigSkinElement *)> &take)
 {
     using View = std::conditional_t<std::is_same_v<Text, QString>, QStringView, QByteArrayView>;
     const View view(text);
@@ -638,12 +649,35 @@ bool readElementPieces(const SkinElementSPtr &root, const Text &text, const std:
             return false;
         VlmConfigSkinElement node(batch->documentElement());
         for (VlmConfigSkinElement *child : std::as_const(node.elements))
-            readSkinElement(root, child, container);
+            take(child);
     }
     return true;
 }
 
 } // namespace
+
+bool SkinElementPieces::cut(const QString &text, BcOutsideKind::Kind kind, QDomDocument *rest)
+{
+    m_pieces.clear();
+    m_text.clear();
+    const BcOutsideKind::Limits limits = BcXmlReader::effectiveLimits(kind);
+    if (text.size() > limits.size)
+        return false;
+    SkinTextRefusal refusal;
+    qint64 tags = 0;
+    if (quickElementPieces(QStringView(text), m_pieces, &refusal, PieceLayout::RootChildren, &tags) != QuickCut::Cut
+        || m_pieces.empty() || tags > limits.elements || !rest->setContent(textWithoutPieces(text, m_pieces))) {
+        m_pieces.clear();
+        return false;
+    }
+    m_text = text;
+    return true;
+}
+
+bool SkinElementPieces::read(const std::function<void(VlmConfigSkinElement *)> &take) const
+{
+    return readElementPieces(m_text, m_pieces, take);
+}
 
 SkinMessageSink *SkinMessageSink::current()
 {
@@ -830,8 +864,9 @@ int Skin::fromXml(const QByteArray &bytes, ZipContainer *container)
     version = Version.read(config);
     const SkinElementSPtr root = makeSkinElement<SkinElement>(self);
     root->load(config.elements, container);
-    const bool piecesRead = utf8Pieces && !pieces.empty() ? readElementPieces(root, utf8, pieces, container)
-                                                          : readElementPieces(root, text, pieces, container);
+    const auto readOne = [&root, container](VlmConfigSkinElement *node) { readSkinElement(root, node, container); };
+    const bool piecesRead = utf8Pieces && !pieces.empty() ? readElementPieces(utf8, pieces, readOne)
+                                                          : readElementPieces(text, pieces, readOne);
     if (!piecesRead) {
         version = previousVersion;
         changedOnLoad = previouslyChanged;

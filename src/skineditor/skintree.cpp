@@ -8,6 +8,7 @@
 #include "common/bctextutils.h"
 #include "config/bcxmlreader.h"
 #include "skin/bcskinimage.h"
+#include "skin/skin.h"
 #include "skin/skinelement.h"
 #include "skin/skinelementbutton.h"
 #include "skin/skinelementimage.h"
@@ -382,12 +383,17 @@ QString SkinTree::pasteEntryText(const QString &clipboardText, bool elementsOnly
 {
     if (clipboardText.isEmpty())
         return QString();
+    // Elements as the program copies them are cut out of the text, as the paste reads them,
+    // and counted: a menu opened after a copy of thousands of elements does not wait for
+    // their settings to be read as one tree.
     QDomDocument document;
-    if (!BcXmlReader::readClipboard(clipboardText, &document))
+    SkinElementPieces pieces;
+    if (!pieces.cut(clipboardText, BcXmlReader::Clipboard, &document)
+        && !BcXmlReader::readClipboard(clipboardText, &document))
         return QString();
     const QDomElement root = document.documentElement();
     // Every child node counts, comments included, as the paste reads them.
-    const bool one = root.childNodes().count() == 1;
+    const bool one = root.childNodes().count() + pieces.size() == 1;
     const QString tag = root.tagName();
     if (tag == QLatin1String("skin"))
         return one ? tr("Paste Element") : tr("Paste Elements");

@@ -44,6 +44,17 @@ std::shared_ptr<T> skinEditorTestPlaced(const SkinModel2SPtr &model, const QStri
     return element;
 }
 
+// The skin's elements without its root, the root's children first, each level in order.
+inline QList<SkinElementSPtr> skinEditorTestAllElements(const SkinModel2SPtr &model)
+{
+    QList<SkinElementSPtr> all;
+    skinBreadthFirst(model->rootElement, [&](const SkinElementSPtr &e) {
+        if (e != model->rootElement)
+            all.append(e);
+    });
+    return all;
+}
+
 // A logic block of the property with one expression per new value, the element's last.
 inline void skinEditorTestLogic(const SkinElementSPtr &element, int logicProperty, const QStringList &values)
 {

@@ -33,6 +33,7 @@
 #include <QClipboard>
 #include <QDomDocument>
 #include <QGuiApplication>
+#include <QRandomGenerator>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -121,6 +122,66 @@ QString clipboardDocumentText(const SkinModel2SPtr &model, const QList<SkinEleme
     return document.toString(2);
 }
 
+// A skin of generated elements: kinds mixed, containers nested up to three deep, texts to
+// escape, and ids drawn now and then from a small pool, so that a paste into the same skin
+// renames some of them and references follow.
+void clipboardGeneratedScene(const SkinModel2SPtr &model, quint32 seed, int count)
+{
+    QRandomGenerator random(seed);
+    QList<SkinElementSPtr> parents{model->rootElement};
+    const QStringList pool{QStringLiteral("a"), QStringLiteral("a_1"), QStringLiteral("box <&>"),
+                           QStringLiteral("e1")};
+    for (int i = 0; i < count; ++i) {
+        // Half at the top, so that a copy of many takes more than one batch of the reader.
+        const SkinElementSPtr parent = random.bounded(2) == 0
+            ? model->rootElement
+            : parents.at(int(random.bounded(qsizetype(parents.size()))));
+        const QString id = random.bounded(4) == 0 ? pool.at(int(random.bounded(qsizetype(pool.size()))))
+                                                  : QStringLiteral("e%1").arg(i);
+        SkinElementSPtr element;
+        switch (random.bounded(5)) {
+        case 0: {
+            element = skinEditorTestElement<SkinElementContainer>(model, id, parent);
+            int depth = 0;
+            for (SkinElementSPtr p = element; p != model->rootElement; p = p->parent())
+                ++depth;
+            if (depth < 3)
+                parents.append(element);
+            break;
+        }
+        case 1: {
+            const auto text = skinEditorTestElement<SkinElementText>(model, id, parent);
+            text->text = QStringLiteral("t%1 <b> & \"q\"\n\u00e9").arg(i);
+            element = text;
+            break;
+        }
+        case 2: element = skinEditorTestElement<SkinElementImage>(model, id, parent); break;
+        case 3: {
+            element = skinEditorTestElement<SkinElementButton>(model, id, parent);
+            auto show = std::make_shared<SkinElementAction>(element);
+            show->type = 9;
+            show->source = 3;
+            show->actionTarget = pool.first();
+            element->actions.append(show);
+            break;
+        }
+        default: element = skinEditorTestElement<SkinElementRectangle>(model, id, parent); break;
+        }
+        element->setXValue(float(random.bounded(600)));
+        element->setYValue(float(random.bounded(400)));
+    }
+}
+
+// Whether every element is held once by the parent it names, and names the one that holds it.
+bool clipboardTreeHolds(const SkinElementSPtr &parent)
+{
+    for (const SkinElementSPtr &child : std::as_const(parent->children)) {
+        if (child->parent() != parent || parent->children.count(child) != 1 || !clipboardTreeHolds(child))
+            return false;
+    }
+    return true;
+}
+
 } // namespace clipboardcommandstest
 
 using namespace clipboardcommandstest;
@@ -140,6 +201,8 @@ private slots:
     void cutActionsOfTheEnteredContainer();
     void pastedVariablesTakeFreeNames();
     void actionFilterSkipsForeignActions();
+    void copiedElementsPasteAsTheWholeTextReads_data();
+    void copiedElementsPasteAsTheWholeTextReads();
 };
 
 void TstClipboardCommands::copiedElementsPasteBackTheSame()
@@ -389,6 +452,100 @@ void TstClipboardCommands::clipboardCorpus()
     QCOMPARE(project.steps, polygonSteps);
     QCOMPARE(project.pasted != project.before, polygonSteps > 0);
     QCOMPARE(project.undone, project.before);
+}
+
+void TstClipboardCommands::copiedElementsPasteAsTheWholeTextReads_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("intoContainer");
+    QTest::newRow("few at the top") << 1u << 12 << false;
+    QTest::newRow("few into a container") << 2u << 12 << true;
+    QTest::newRow("many at the top") << 3u << 2000 << false;
+    QTest::newRow("many into a container") << 4u << 2000 << true;
+}
+
+// Copied elements are read from the clipboard a few hundred at a time, cut out of its
+// text; the same text with a comment is read as one tree, as any text the cut does not
+// take. Over generated skins and selections, both pastes make the same skin, the same
+// undo step, the same current element and selection; the paste undoes to the skin's
+// bytes before it and redoes to those after, the tree whole throughout.
+void TstClipboardCommands::copiedElementsPasteAsTheWholeTextReads()
+{
+    QFETCH(quint32, seed);
+    QFETCH(int, count);
+    QFETCH(bool, intoContainer);
+    const SkinModel2SPtr cut = skinEditorTestModel();
+    const SkinModel2SPtr whole = skinEditorTestModel();
+    clipboardGeneratedScene(cut, seed, count);
+    clipboardGeneratedScene(whole, seed, count);
+    const QByteArray before = cut->toXml(nullptr);
+    QCOMPARE(whole->toXml(nullptr), before);
+
+    QRandomGenerator random(seed);
+    QList<SkinElementSPtr> cutSelection;
+    QList<SkinElementSPtr> wholeSelection;
+    const QList<SkinElementSPtr> cutElements = skinEditorTestAllElements(cut);
+    const QList<SkinElementSPtr> wholeElements = skinEditorTestAllElements(whole);
+    for (qsizetype i = 0; i < cutElements.size(); ++i) {
+        if (random.bounded(3) == 0 || (i == cutElements.size() - 1 && cutSelection.isEmpty())) {
+            cutSelection.append(cutElements.at(i));
+            wholeSelection.append(wholeElements.at(i));
+        }
+    }
+    BcSkinController cutController(cut);
+    BcSkinController wholeController(whole);
+    cut->setSelection(cutSelection, cutSelection.first());
+    cutController.slotCutCopy(false);
+    const QString copied = QGuiApplication::clipboard()->text();
+    QVERIFY(copied.startsWith(QLatin1String("<skin>\n  <element>")));
+
+    const auto pasteInto = [&](const SkinModel2SPtr &model, BcSkinController &controller,
+                               const QList<SkinElementSPtr> &elements) {
+        if (intoContainer) {
+            const auto container = std::find_if(elements.cbegin(), elements.cend(), [](const SkinElementSPtr &e) {
+                return dynamic_cast<SkinElementContainer *>(e.get()) != nullptr;
+            });
+            QVERIFY(container != elements.cend());
+            model->setSelection({*container}, *container);
+            controller.slotPaste(true);
+        } else {
+            model->clearSelection();
+            controller.slotPaste(false);
+        }
+    };
+    const QString commented = QString(copied).insert(6, QLatin1String("<!-- one tree -->"));
+    // The tree's menu names the paste alike; the comment is one more child of the root.
+    QCOMPARE(SkinTree::pasteEntryText(copied, true),
+             QString(copied).count(QLatin1String("\n  <element>")) == 1 ? QStringLiteral("Paste Element")
+                                                                         : QStringLiteral("Paste Elements"));
+    QCOMPARE(SkinTree::pasteEntryText(commented, true), QStringLiteral("Paste Elements"));
+    pasteInto(cut, cutController, cutElements);
+    QGuiApplication::clipboard()->setText(commented);
+    pasteInto(whole, wholeController, wholeElements);
+
+    const QByteArray after = cut->toXml(nullptr);
+    QVERIFY(after != before);
+    QCOMPARE(after, whole->toXml(nullptr));
+    QCOMPARE(cutController.undoStack()->count(), 1);
+    QCOMPARE(wholeController.undoStack()->count(), 1);
+    QCOMPARE(cutController.undoStack()->undoText(), wholeController.undoStack()->undoText());
+    QCOMPARE(cut->currentElement()->id(), whole->currentElement()->id());
+    const auto ids = [](const SkinModel2SPtr &model) {
+        QStringList list;
+        for (const SkinElementSPtr &element : std::as_const(model->selectedElements))
+            list << element->id();
+        return list;
+    };
+    QCOMPARE(ids(cut), ids(whole));
+    QVERIFY(clipboardTreeHolds(cut->rootElement));
+
+    cutController.undoStack()->undo();
+    QCOMPARE(cut->toXml(nullptr), before);
+    QVERIFY(clipboardTreeHolds(cut->rootElement));
+    cutController.undoStack()->redo();
+    QCOMPARE(cut->toXml(nullptr), after);
+    QVERIFY(clipboardTreeHolds(cut->rootElement));
 }
 
 TURNSCOPE_TEST(TstClipboardCommands);

@@ -62,16 +62,6 @@ void selectionActionsSkin(const SkinModel2SPtr &model, int count)
     model->notifyChanged();
 }
 
-QList<SkinElementSPtr> selectionActionsAll(const SkinModel2SPtr &model)
-{
-    QList<SkinElementSPtr> all;
-    skinBreadthFirst(model->rootElement, [&](const SkinElementSPtr &e) {
-        if (e != model->rootElement)
-            all.append(e);
-    });
-    return all;
-}
-
 QAction *selectionActionsMenuEntry(const QMenu *menu, const QString &text)
 {
     for (QAction *action : menu->actions()) {
@@ -157,7 +147,7 @@ private slots:
     {
         QSignalSpy changed(model().get(), &SkinModel2::changed);
         selectAllByKey();
-        const QList<SkinElementSPtr> all = selectionActionsAll(model());
+        const QList<SkinElementSPtr> all = skinEditorTestAllElements(model());
         QCOMPARE(model()->selectedElements.list(), all);
         QCOMPARE(model()->currentElement(), all.first());
         QCOMPARE(changed.size(), 1);
@@ -191,7 +181,7 @@ private slots:
     void actionOnEverything()
     {
         QFETCH(QString, action);
-        const QList<SkinElementSPtr> all = selectionActionsAll(model());
+        const QList<SkinElementSPtr> all = skinEditorTestAllElements(model());
         const QList<SkinElementSPtr> top = model()->rootElement->children;
         QUndoStack *stack = window().controller()->undoStack();
         const auto entry = [&](const QStringList &path) {
@@ -232,10 +222,10 @@ private slots:
             selectionActionsKey(window(), QKeySequence::Paste);
             check = [&] {
                 // Every element twice: the pasted ones under new ids, all of them selected.
-                QCOMPARE(selectionActionsAll(model()).size(), 2 * all.size());
+                QCOMPARE(skinEditorTestAllElements(model()).size(), 2 * all.size());
                 QCOMPARE(model()->selectedElements.size(), qsizetype(top.size()));
                 QSet<QString> ids;
-                for (const SkinElementSPtr &e : selectionActionsAll(model()))
+                for (const SkinElementSPtr &e : skinEditorTestAllElements(model()))
                     ids.insert(e->id());
                 QCOMPARE(ids.size(), 2 * all.size());
             };
@@ -336,7 +326,7 @@ private slots:
         QFETCH(QString, entry);
         QFETCH(QString, back);
         selectAllByKey();
-        const QList<SkinElementSPtr> all = selectionActionsAll(model());
+        const QList<SkinElementSPtr> all = skinEditorTestAllElements(model());
         const bool hide = entry.startsWith(QLatin1String("Hide"));
         const auto flag = [hide](const SkinElementSPtr &e) { return hide ? !e->guiVisible : e->guiLock; };
         QSignalSpy changed(model().get(), &SkinModel2::changed);

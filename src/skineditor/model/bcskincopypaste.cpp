@@ -1,7 +1,9 @@
 #include "skineditor/model/bcskincopypaste.h"
 
+#include "common/bcplatformhelpers.h"
 #include "config/bcxmlelement.h"
 #include "config/bcxmlreader.h"
+#include "skin/skin.h"
 #include "skin/skinelement.h"
 #include "skin/skincodeheader.h"
 #include "skin/skinelementcode.h"
@@ -70,8 +72,10 @@ void finishWithDocument(QString &text, const QDomDocument &document)
         text = document.toString(2);
         return;
     }
+    // Appended a piece at a time: a concatenation appended to a text this long would
+    // first have it copied into twice its room.
     if (!document.documentElement().hasChildNodes()) {
-        text += QLatin1String("</") + tag + QLatin1String(">\n");
+        text.append(QLatin1String("</")).append(tag).append(QLatin1String(">\n"));
         return;
     }
     text += QStringView(document.toString(2)).mid(start);
@@ -187,20 +191,41 @@ void BcSkinCopyPaste::cutCopy(bool cut)
         // elements straight to text: the DOM would make node objects of every one only to
         // write the same bytes and free them. A few hundred elements at a time go to text,
         // and the next ones reuse their memory. The few variables after them keep to the DOM.
-        BcXmlElement plain(QStringLiteral("skin"));
-        QString text = QStringLiteral("<skin>\n");
-        const auto writePlain = [&]() {
-            for (const BcXmlElement *element : plain.children())
-                element->write(text, 1, 2);
-            plain.clear();
-        };
         QList<SkinElementSPtr> written;
-        int counter = 0;
-        int batchStart = 0;
+        qint64 elements = 0;
         const SkinSelection selection = model->selectedElements;
         for (const SkinElementSPtr &element : selection) {
             if (model->hasSelectedAncestor(element))
                 continue;
+            written << element;
+            skinBreadthFirst(element, [&elements](const SkinElementSPtr &) {
+                ++elements;
+                return true;
+            });
+        }
+        // Thousands of elements make tens of megabytes of text: once the first batch shows
+        // what an element takes, the text takes room for all of them at once, in huge
+        // pages where the system offers them (the first touch of every small page of so
+        // much fresh memory would cost more than writing it).
+        BcXmlElement plain(QStringLiteral("skin"));
+        QString text = QStringLiteral("<skin>\n");
+        int counter = 0;
+        bool roomTaken = false;
+        const auto writePlain = [&]() {
+            for (const BcXmlElement *element : plain.children())
+                element->write(text, 1, 2);
+            plain.clear();
+            if (!roomTaken && counter > 0) {
+                roomTaken = true;
+                const qint64 room = qint64(text.size()) * elements / counter + text.size() / 8;
+                if (room > text.capacity()) {
+                    text.reserve(room);
+                    adviseHugePages(text.data(), text.capacity() * qint64(sizeof(QChar)));
+                }
+            }
+        };
+        int batchStart = 0;
+        for (const SkinElementSPtr &element : std::as_const(written)) {
             {
                 VlmConfigSkinElement node(plain.appendElement(QStringLiteral("element")));
                 element->save(&node, nullptr, &counter);
@@ -211,7 +236,6 @@ void BcSkinCopyPaste::cutCopy(bool cut)
                 node.setString("userelpos",
                                element->parent() != model->rootElement ? QStringLiteral("true") : QStringLiteral("false"));
             }
-            written << element;
             if (counter - batchStart >= bcskincontroller::elementsPerBatch) {
                 writePlain();
                 batchStart = counter;
@@ -257,6 +281,13 @@ void BcSkinCopyPaste::paste(bool keepSelection)
     }
     const QString text = clipboardText();
     if (text.isEmpty())
+        return;
+    // Elements as the program copies them are read a few hundred at a time; anything
+    // else, and elements the cut does not take, are read whole.
+    SkinElementPieces pieces;
+    QDomDocument rest;
+    if (pieces.cut(text, BcXmlReader::Clipboard, &rest) && rest.documentElement().tagName() == QLatin1String("skin")
+        && pasteElements(rest.documentElement(), &pieces, keepSelection))
         return;
     QDomDocument document;
     BcXmlReader reader(BcXmlReader::Clipboard, tr("The clipboard"));
@@ -321,7 +352,7 @@ void BcSkinCopyPaste::paste(bool keepSelection)
         if (macro)
             undoStack()->endMacro();
     } else if (tag == QLatin1String("skin")) {
-        pasteElements(root, keepSelection);
+        pasteElements(root, nullptr, keepSelection);
     } else if (tag == QLatin1String("logicblock") && model->currentElement()) {
         pasteActionFilter(root);
     }
@@ -356,7 +387,7 @@ SkinElementSPtr BcSkinCopyPaste::pasteTarget(SkinModel2 &model, bool keepSelecti
     return model.currentRoot();
 }
 
-void BcSkinCopyPaste::pasteElements(const QDomElement &root, bool keepSelection)
+bool BcSkinCopyPaste::pasteElements(const QDomElement &root, const SkinElementPieces *pieces, bool keepSelection)
 {
     const SkinModel2SPtr model = m_context.model();
     const SkinElementSPtr target = pasteTarget(*model, keepSelection);
@@ -370,6 +401,23 @@ void BcSkinCopyPaste::pasteElements(const QDomElement &root, bool keepSelection)
     QList<SkinVariableSPtr> variables;
     int elementNodes = 0;
     SkinModel2::IdIndex ids(*model);
+    const auto readElement = [&](VlmConfigSkinElement *node) {
+        const SkinElementSPtr element = readSkinElement(target, node, nullptr);
+        if (!element)
+            return; // a node that makes no element
+        ++elementNodes;
+        element->setAbsoluteX(float(SkinElement::XValue.read(*node)));
+        element->setAbsoluteY(float(SkinElement::YValue.read(*node)));
+        const QPointF relative(node->getDouble("xrel", 0), node->getDouble("yrel", 0));
+        const bool useRelative = node->getString("userelpos") == QLatin1String("true");
+        // Every id of the subtree that the skin has already gets the first free "_n", so
+        // that no two elements of the skin share one and references inside follow.
+        BcSkinSearch::collectIdRenames(ids, element, renames);
+        element->setParent(nullptr);
+        pasted.prepend(element);
+        if (useRelative)
+            relativePositions.insert(element.get(), relative);
+    };
     for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         if (e.tagName() == QLatin1String("variable")) {
             auto variable = std::make_shared<SkinVariable>();
@@ -381,26 +429,16 @@ void BcSkinCopyPaste::pasteElements(const QDomElement &root, bool keepSelection)
         if (e.tagName() != QLatin1String("element"))
             continue;
         VlmConfigSkinElement node(e);
-        const SkinElementSPtr element = readSkinElement(target, &node, nullptr);
-        if (!element)
-            continue; // a node that makes no element
-        ++elementNodes;
-        element->setAbsoluteX(float(SkinElement::XValue.read(node)));
-        element->setAbsoluteY(float(SkinElement::YValue.read(node)));
-        const QPointF relative(node.getDouble("xrel", 0), node.getDouble("yrel", 0));
-        const bool useRelative = node.getString("userelpos") == QLatin1String("true");
-        // Every id of the subtree that the skin has already gets the first free "_n", so
-        // that no two elements of the skin share one and references inside follow.
-        BcSkinSearch::collectIdRenames(ids, element, renames);
-        element->setParent(nullptr);
-        pasted.prepend(element);
-        if (useRelative)
-            relativePositions.insert(element.get(), relative);
+        readElement(&node);
     }
+    // The pieces are the root's elements, cut out of its text: the variables after them
+    // are in the root.
+    if (pieces && !pieces->read(readElement))
+        return false;
     if (!renames.isEmpty())
         BcSkinSearch(model).renameElementIds(renames, pasted);
     if (elementNodes == 0)
-        return;
+        return true;
     const QString text = elementNodes > 1 ? tr("Paste Elements") : tr("Paste Element \"%1\"").arg(pasted.first()->id());
     inMacro(text, [&](const SkinModel2SPtr &m) {
         for (const SkinElementSPtr &element : std::as_const(pasted)) {
@@ -419,6 +457,7 @@ void BcSkinCopyPaste::pasteElements(const QDomElement &root, bool keepSelection)
     });
     model->removeFromSelection(target);
     model->setCurrentElement(pasted.first());
+    return true;
 }
 
 void BcSkinCopyPaste::pasteActionFilter(const QDomElement &root)

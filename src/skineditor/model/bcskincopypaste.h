@@ -6,6 +6,7 @@
 #include "skineditor/model/bcskincontrollerpart.h"
 
 class QDomElement;
+class SkinElementPieces;
 
 class BcSkinCopyPaste : public BcSkinControllerPart
 {
@@ -27,7 +28,9 @@ private:
     // Where pasted elements go: into the current element when the selection is kept, else
     // (after deselecting) at the top of the entered container or the skin.
     SkinElementSPtr pasteTarget(SkinModel2 &model, bool keepSelection);
-    void pasteElements(const QDomElement &root, bool keepSelection);
+    // The root's elements, and those cut out of it as pieces when given; false, having
+    // changed nothing but the selection, when the pieces could not be read.
+    bool pasteElements(const QDomElement &root, const SkinElementPieces *pieces, bool keepSelection);
     void pasteActionFilter(const QDomElement &root);
     void pastePlainText(const QString &text, bool keepSelection);
 };
