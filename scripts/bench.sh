@@ -37,6 +37,7 @@ rows=(
   "skinfiles|bench_skin_largeskins|loading and saving a flat skin, 100,000 and 200,000 elements, 1 core||$one|BM_(Load|Save)FlatSkin/elements:(100000|200000)"
   "grid|bench_project_largefiles|saving and loading a grid of a million cells, 1 core||$one|BM_(Save|Load)Cells/cells:1000000"
   "batch|bench_project_batchcost|the batch run of a million-cell project against its load in process, 1 core||$one|BM_BatchAgainstLoad/cells:1000000"
+  "selection|bench_skineditor_selection|every action on all of a skin's elements in the editor window, with its undo and redo, 1,000 and 10,000 elements, 1 core|QT_QPA_PLATFORM=offscreen|$one|."
   "hotspots|bench_app_hotspotexport|the export of 22,000 and 220,000 point hotspots, and of hotspots with image files, 2 cores||$((cores > 1 ? cores - 2 : 0))-$last|."
   "skinexport|bench_app_skinexport|the export of a flat skin of 25,000 to 200,000 elements, 2 cores||$((cores > 1 ? cores - 2 : 0))-$last|."
   "elementtypes|bench_export_skinelementtypes|the export's CPU per element of each element type at 10,000 and 100,000 (60,000), 2 cores||$((cores > 1 ? cores - 2 : 0))-$last|."
@@ -183,6 +184,10 @@ for r in rows:
             keys = ['batch_per_load', 'batch_cpu_s', 'load_cpu_s', 'batch_peak_MB']
         elif rid in ('elementtypes', 'inputcosts'):
             keys = [k for k in ('cpu_us_per_element', 'per_element_vs_smaller') if k in b]
+        elif rid == 'selection':
+            keys = [k for k in ('undo_s', 'redo_s') if k in b]
+            line(rid, short(b['name']).replace('/manual_time', ''), f'{num(seconds(b))} s' + (', ' + pick(b, keys) if keys else ''))
+            continue
         elif rid == 'hotspots' or rid == 'skinexport':
             keys = [k for k in ('cpu_s', 'peak_MB', 'config_MB', 'skin_js_MB') if k in b]
             line(rid, short(b['name']), f'wall {num(seconds(b))} s, ' + pick(b, keys))
