@@ -224,10 +224,10 @@ public:
     };
 
     // Cuts the elements out of text and reads the rest into rest. False when the text
-    // holds none, is longer or holds more elements of any name than the kind's limits
-    // allow, or holds anything the cut does not read (attributes, comments, tags that do
-    // not match, more than a skin allows): the caller then reads the text whole, with the
-    // kind's reader.
+    // holds none, is longer than the kind's limits allow or holds more elements of any
+    // name (a kind counted in a skin's elements: more elements than a skin may hold), or
+    // holds anything the cut does not read (attributes, comments, tags that do not match,
+    // more than a skin allows): the caller then reads the text whole, with its own reader.
     bool cut(const QString &text, BcOutsideKind::Kind kind, QDomDocument *rest);
     // How many elements were cut out.
     qsizetype size() const { return qsizetype(m_pieces.size()); }

@@ -665,8 +665,12 @@ bool SkinElementPieces::cut(const QString &text, BcOutsideKind::Kind kind, QDomD
         return false;
     SkinTextRefusal refusal;
     qint64 tags = 0;
+    // A kind counted in a skin's elements is bounded as a skin is, by the cut itself, which
+    // counts the elements and not every tag of their settings.
+    const bool countsTags = limits.unit != BcOutsideKind::Unit::SkinElements;
     if (quickElementPieces(QStringView(text), m_pieces, &refusal, PieceLayout::RootChildren, &tags) != QuickCut::Cut
-        || m_pieces.empty() || tags > limits.elements || !rest->setContent(textWithoutPieces(text, m_pieces))) {
+        || m_pieces.empty() || (countsTags && tags > limits.elements)
+        || !rest->setContent(textWithoutPieces(text, m_pieces))) {
         m_pieces.clear();
         return false;
     }

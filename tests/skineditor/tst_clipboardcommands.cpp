@@ -29,11 +29,13 @@
 #include "skin/skinvariable.h"
 #include "skineditor/model/bcskincontroller.h"
 #include "skineditor/skintree.h"
+#include "config/bcxmlreader.h"
 
 #include <QClipboard>
 #include <QDomDocument>
 #include <QGuiApplication>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -203,6 +205,8 @@ private slots:
     void actionFilterSkipsForeignActions();
     void copiedElementsPasteAsTheWholeTextReads_data();
     void copiedElementsPasteAsTheWholeTextReads();
+    void copiesBeyondTheClipboardsLimitsPaste_data();
+    void copiesBeyondTheClipboardsLimitsPaste();
 };
 
 void TstClipboardCommands::copiedElementsPasteBackTheSame()
@@ -546,6 +550,59 @@ void TstClipboardCommands::copiedElementsPasteAsTheWholeTextReads()
     cutController.undoStack()->redo();
     QCOMPARE(cut->toXml(nullptr), after);
     QVERIFY(clipboardTreeHolds(cut->rootElement));
+}
+
+void TstClipboardCommands::copiesBeyondTheClipboardsLimitsPaste_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("lowerSize");
+    QTest::newRow("a few, longer than the clipboard takes") << 5u << 12 << true;
+    QTest::newRow("a few, more tags than the clipboard takes") << 6u << 12 << false;
+    QTest::newRow("many, longer than the clipboard takes") << 7u << 1500 << true;
+    QTest::newRow("many, more tags than the clipboard takes") << 8u << 1500 << false;
+}
+
+// A copy of elements is bounded as a skin's elements are, not by the clipboard's own
+// limits, which a copy of some thousands of elements passes (their settings make dozens of
+// tags each): with the clipboard's limits lowered below what a copy holds, so that its text
+// read whole is refused, the copy pastes as it does within them, and the tree's menu names
+// the paste.
+void TstClipboardCommands::copiesBeyondTheClipboardsLimitsPaste()
+{
+    QFETCH(quint32, seed);
+    QFETCH(int, count);
+    QFETCH(bool, lowerSize);
+    const SkinModel2SPtr within = skinEditorTestModel();
+    const SkinModel2SPtr beyond = skinEditorTestModel();
+    clipboardGeneratedScene(within, seed, count);
+    clipboardGeneratedScene(beyond, seed, count);
+    BcSkinController withinController(within);
+    BcSkinController beyondController(beyond);
+    const QList<SkinElementSPtr> top(within->rootElement->children.cbegin(), within->rootElement->children.cend());
+    within->setSelection(top, top.first());
+    withinController.slotCutCopy(false);
+    const QString copied = QGuiApplication::clipboard()->text();
+    within->clearSelection();
+    withinController.slotPaste(false);
+    const QByteArray pasted = within->toXml(nullptr);
+
+    BcXmlReader::Limits lowered = BcXmlReader::limits(BcXmlReader::Clipboard);
+    if (lowerSize)
+        lowered.size = copied.size() - 1;
+    else
+        lowered.elements = qint64(top.size());
+    BcXmlReader::setTestLimits(BcXmlReader::Clipboard, &lowered);
+    const auto restore = qScopeGuard([] { BcXmlReader::setTestLimits(BcXmlReader::Clipboard, nullptr); });
+    QDomDocument whole;
+    QVERIFY(!BcXmlReader::readClipboard(copied, &whole));
+    QCOMPARE(SkinTree::pasteEntryText(copied, true), top.size() == 1 ? QStringLiteral("Paste Element") : QStringLiteral("Paste Elements"));
+    QGuiApplication::clipboard()->setText(copied);
+    beyond->clearSelection();
+    beyondController.slotPaste(false);
+    QCOMPARE(beyond->toXml(nullptr), pasted);
+    QCOMPARE(beyondController.undoStack()->count(), 1);
+    QVERIFY(clipboardTreeHolds(beyond->rootElement));
 }
 
 TURNSCOPE_TEST(TstClipboardCommands);

@@ -282,11 +282,12 @@ void BcSkinCopyPaste::paste(bool keepSelection)
     const QString text = clipboardText();
     if (text.isEmpty())
         return;
-    // Elements as the program copies them are read a few hundred at a time; anything
-    // else, and elements the cut does not take, are read whole.
+    // Elements as the program copies them are read a few hundred at a time, bounded as a
+    // skin's own elements are: a copy of whatever a skin holds pastes. Anything else, and
+    // elements the cut does not take, are read whole, within the clipboard's limits.
     SkinElementPieces pieces;
     QDomDocument rest;
-    if (pieces.cut(text, BcXmlReader::Clipboard, &rest) && rest.documentElement().tagName() == QLatin1String("skin")
+    if (pieces.cut(text, BcXmlReader::SkinDescription, &rest) && rest.documentElement().tagName() == QLatin1String("skin")
         && pasteElements(rest.documentElement(), &pieces, keepSelection))
         return;
     QDomDocument document;
