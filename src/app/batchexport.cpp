@@ -98,6 +98,19 @@ constexpr int heapStep = 32 << 20;
 // or the heap's end when the run began.
 uintptr_t heapPresentTo = 0;
 
+// Makes the whole pages of [from, to) present with one call; the page size when known.
+void makePresent(uintptr_t from, uintptr_t to)
+{
+    const long page = sysconf(_SC_PAGESIZE);
+    if (page <= 0)
+        return;
+    const auto mask = ~(uintptr_t(page) - 1);
+    const uintptr_t first = (from + uintptr_t(page) - 1) & mask;
+    const uintptr_t last = to & mask;
+    if (last > first)
+        madvise(reinterpret_cast<void *>(first), last - first, populateWrite);
+}
+
 // Every first touch of a page traps into the kernel, and in a virtual machine a trap costs
 // many times the clearing of the page: for the million-cell grid that was a second of a
 // four-second run. Once a project file has passed every check that can refuse it, a block
@@ -122,11 +135,8 @@ void makeHeapPresent(qint64 memory, qint64 fileBytes)
     void *block = std::malloc(size_t(wanted));
     if (!block)
         return;
-    const auto mask = ~(uintptr_t(page) - 1);
-    const uintptr_t first = (uintptr_t(block) + uintptr_t(page) - 1) & mask;
-    const uintptr_t end = (uintptr_t(block) + uintptr_t(wanted)) & mask;
-    if (end > first)
-        madvise(reinterpret_cast<void *>(first), end - first, populateWrite);
+    const uintptr_t end = uintptr_t(block) + uintptr_t(wanted);
+    makePresent(uintptr_t(block), end);
     std::free(block);
     heapPresentTo = std::max(heapPresentTo, end);
 }
@@ -138,15 +148,11 @@ void makeHeapPresent(qint64 memory, qint64 fileBytes)
 // what was not taken for the load is at most one step.
 void makeHeapGrowthPresent()
 {
-    const long page = sysconf(_SC_PAGESIZE);
     const auto end = uintptr_t(sbrk(0));
-    if (page <= 0 || end == uintptr_t(-1))
+    if (end == uintptr_t(-1))
         return;
-    const auto mask = ~(uintptr_t(page) - 1);
-    const uintptr_t first = (heapPresentTo + uintptr_t(page) - 1) & mask;
-    const uintptr_t last = end & mask;
-    if (heapPresentTo != 0 && last > first)
-        madvise(reinterpret_cast<void *>(first), last - first, populateWrite);
+    if (heapPresentTo != 0)
+        makePresent(heapPresentTo, end);
     heapPresentTo = end;
 }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "common/bcaddresstable.h"
-#include "config/bcoutsidekind.h"
 #include "skin/skinrecordsettings.h"
 #include "skin/skintypes.h"
 
@@ -223,12 +222,12 @@ public:
         qsizetype end;
     };
 
-    // Cuts the elements out of text and reads the rest into rest. False when the text
-    // holds none, is longer than the kind's limits allow or holds more elements of any
-    // name (a kind counted in a skin's elements: more elements than a skin may hold), or
-    // holds anything the cut does not read (attributes, comments, tags that do not match,
-    // more than a skin allows): the caller then reads the text whole, with its own reader.
-    bool cut(const QString &text, BcOutsideKind::Kind kind, QDomDocument *rest);
+    // Cuts the elements out of text and reads the rest into rest, bounded as a skin's
+    // description is (its size, and the elements, their depth and texts as a skin's load
+    // counts them). False when the text holds none, is longer or asks more than a skin may,
+    // or holds anything the cut does not read (attributes, comments, tags that do not
+    // match): the caller then reads the text whole, with its own reader.
+    bool cut(const QString &text, QDomDocument *rest);
     // How many elements were cut out.
     qsizetype size() const { return qsizetype(m_pieces.size()); }
     // Hands each element's node to take, in document order; false when a batch does not

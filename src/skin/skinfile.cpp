@@ -262,10 +262,10 @@ enum class QuickCut {
 // It reads UTF-16 (char16_t) or valid UTF-8 (char), the pieces' offsets counting the
 // units of the text it is given. In UTF-16 a character outside the basic plane stops
 // it, as the full reader would count it once where the string counts two; UTF-8 has no
-// such pairs. tags, when given, gets how many elements of any name the text holds.
+// such pairs.
 template<typename Unit>
 QuickCut quickElementPiecesIn(const Unit *p, qsizetype n, std::vector<ElementPiece> &pieces, SkinTextRefusal *refusal,
-                              PieceLayout layout, qint64 *tags)
+                              PieceLayout layout)
 {
     const QuickCut gaveUp = QuickCut::GaveUp;
     using Code = std::make_unsigned_t<Unit>;
@@ -319,7 +319,6 @@ QuickCut quickElementPiecesIn(const Unit *p, qsizetype n, std::vector<ElementPie
     bool rootSeen = false;
     qsizetype pieceStart = -1;
     qsizetype elements = 0;
-    qint64 allTags = 0;
     // Where the text since the last tag began, whether it holds more than blanks (which
     // no tree keeps), and the length of all such texts.
     qsizetype textFrom = at;
@@ -425,7 +424,6 @@ QuickCut quickElementPiecesIn(const Unit *p, qsizetype n, std::vector<ElementPie
             if (spells(nameFrom, nameSize, "element") && ++elements > skinMaxElements)
                 return refuse(skinTooManyElementsText(), tagStart);
             rootSeen = true;
-            ++allTags;
             open.emplace_back(nameFrom, nameSize);
             if (!rootChildren && open.size() == 2 && !elementsSeen && spells(nameFrom, nameSize, "elements")) {
                 inElements = true;
@@ -446,21 +444,19 @@ QuickCut quickElementPiecesIn(const Unit *p, qsizetype n, std::vector<ElementPie
             open.pop_back();
         }
     }
-    if (tags)
-        *tags = allTags;
     return rootSeen && open.empty() ? QuickCut::Cut : gaveUp;
 }
 
 QuickCut quickElementPieces(QStringView text, std::vector<ElementPiece> &pieces, SkinTextRefusal *refusal,
-                            PieceLayout layout = PieceLayout::ElementsNode, qint64 *tags = nullptr)
+                            PieceLayout layout = PieceLayout::ElementsNode)
 {
-    return quickElementPiecesIn(text.utf16(), text.size(), pieces, refusal, layout, tags);
+    return quickElementPiecesIn(text.utf16(), text.size(), pieces, refusal, layout);
 }
 
 // For UTF-8 that has been checked to be valid.
 QuickCut quickElementPieces(QByteArrayView utf8, std::vector<ElementPiece> &pieces, SkinTextRefusal *refusal)
 {
-    return quickElementPiecesIn(utf8.data(), utf8.size(), pieces, refusal, PieceLayout::ElementsNode, nullptr);
+    return quickElementPiecesIn(utf8.data(), utf8.size(), pieces, refusal, PieceLayout::ElementsNode);
 }
 
 // What one reading of skin.xml's text found.
@@ -656,21 +652,17 @@ bool readElementPieces(const Text &text, const std::vector<ElementPiece> &pieces
 
 } // namespace
 
-bool SkinElementPieces::cut(const QString &text, BcOutsideKind::Kind kind, QDomDocument *rest)
+bool SkinElementPieces::cut(const QString &text, QDomDocument *rest)
 {
     m_pieces.clear();
     m_text.clear();
-    const BcOutsideKind::Limits limits = BcXmlReader::effectiveLimits(kind);
-    if (text.size() > limits.size)
+    // Bounded as a skin's own description is: the cut counts the elements, how deep they
+    // nest and the length of each text, as a skin's load does.
+    if (text.size() > BcXmlReader::effectiveLimits(BcXmlReader::SkinDescription).size)
         return false;
     SkinTextRefusal refusal;
-    qint64 tags = 0;
-    // A kind counted in a skin's elements is bounded as a skin is, by the cut itself, which
-    // counts the elements and not every tag of their settings.
-    const bool countsTags = limits.unit != BcOutsideKind::Unit::SkinElements;
-    if (quickElementPieces(QStringView(text), m_pieces, &refusal, PieceLayout::RootChildren, &tags) != QuickCut::Cut
-        || m_pieces.empty() || (countsTags && tags > limits.elements)
-        || !rest->setContent(textWithoutPieces(text, m_pieces))) {
+    if (quickElementPieces(QStringView(text), m_pieces, &refusal, PieceLayout::RootChildren) != QuickCut::Cut
+        || m_pieces.empty() || !rest->setContent(textWithoutPieces(text, m_pieces))) {
         m_pieces.clear();
         return false;
     }

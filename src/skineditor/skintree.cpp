@@ -388,7 +388,7 @@ QString SkinTree::pasteEntryText(const QString &clipboardText, bool elementsOnly
     // their settings to be read as one tree.
     QDomDocument document;
     SkinElementPieces pieces;
-    if (!pieces.cut(clipboardText, BcXmlReader::SkinDescription, &document)
+    if (!pieces.cut(clipboardText, &document)
         && !BcXmlReader::readClipboard(clipboardText, &document))
         return QString();
     const QDomElement root = document.documentElement();

@@ -80,26 +80,6 @@ public:
     QStringList messages;
 };
 
-// A line of /proc/self/status in bytes ("VmRSS", "VmHWM"), -1 when it is not there.
-qint64 statusBytes(const QByteArray &key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key + ':'))
-            return line.mid(key.size() + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return -1;
-}
-
-// Sets the process's peak resident memory to what it holds now.
-bool resetPeak()
-{
-    QFile peak(QStringLiteral("/proc/self/clear_refs"));
-    return peak.open(QIODevice::WriteOnly) && peak.write("5") == 1 && peak.flush();
-}
-
 // One entry of a batch without outputs, in this process.
 int runEntry(const QString &file)
 {
@@ -131,12 +111,12 @@ BatchMemory measureBatch(const QString &refused, const QString &loaded)
         prepareBatchMemory();
         BatchMemory taken;
         malloc_trim(0);
-        qint64 before = statusBytes("VmRSS");
-        if (before > 0 && resetPeak() && runEntry(refused) == 1)
-            taken.refusedPeak = statusBytes("VmHWM") - before;
-        before = statusBytes("VmRSS");
+        qint64 before = TestSupport::statusBytes("VmRSS");
+        if (before > 0 && TestSupport::resetPeakMemory() && runEntry(refused) == 1)
+            taken.refusedPeak = TestSupport::statusBytes("VmHWM") - before;
+        before = TestSupport::statusBytes("VmRSS");
         if (before > 0 && runEntry(loaded) == 0)
-            taken.heldAfter = statusBytes("VmRSS") - before;
+            taken.heldAfter = TestSupport::statusBytes("VmRSS") - before;
         [[maybe_unused]] const ssize_t written = ::write(ends[1], &taken, sizeof taken);
         ::_exit(0);
     }

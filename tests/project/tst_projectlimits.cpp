@@ -46,33 +46,19 @@ void setLimit(BcOutsideKind::Limits &limits, LimitDimension dimension, qint64 va
     }
 }
 
-// A line of /proc/self/status in bytes ("VmRSS", "VmHWM"), -1 when it is not there.
-qint64 statusBytes(const QByteArray &key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key + ':'))
-            return line.mid(key.size() + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return -1;
-}
-
 // The resident memory that loading the file adds at its peak, measured in a child process
 // whose freed memory is handed back first and whose peak is set to where it starts; -1
 // when the file does not load or the system cannot tell.
 qint64 measureLoad(const QString &file)
 {
     malloc_trim(0);
-    QFile peak(QStringLiteral("/proc/self/clear_refs"));
-    if (!peak.open(QIODevice::WriteOnly) || peak.write("5") != 1 || !peak.flush())
+    if (!TestSupport::resetPeakMemory())
         return -1;
-    const qint64 before = statusBytes("VmRSS");
+    const qint64 before = TestSupport::statusBytes("VmRSS");
     BcObjectProject project;
     if (project.load(file, BcProgressSPtr(), QString()) != 0 || before <= 0)
         return -1;
-    return statusBytes("VmHWM") - before;
+    return TestSupport::statusBytes("VmHWM") - before;
 }
 
 // Measures loads, each in a process of its own forked from one that was itself forked

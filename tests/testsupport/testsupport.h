@@ -80,6 +80,12 @@ private:
     bool m_active = false;
 };
 
+// A line of /proc/self/status in bytes ("VmRSS", "VmHWM", "VmSize"), -1 when it is not there.
+qint64 statusBytes(const QByteArray &key);
+// Sets the process's peak resident memory ("VmHWM") to what it holds now; false when the
+// system cannot.
+bool resetPeakMemory();
+
 // The address space this process uses now, in bytes; -1 when it cannot be read.
 qint64 addressSpaceNow();
 

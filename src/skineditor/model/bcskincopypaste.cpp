@@ -287,7 +287,7 @@ void BcSkinCopyPaste::paste(bool keepSelection)
     // elements the cut does not take, are read whole, within the clipboard's limits.
     SkinElementPieces pieces;
     QDomDocument rest;
-    if (pieces.cut(text, BcXmlReader::SkinDescription, &rest) && rest.documentElement().tagName() == QLatin1String("skin")
+    if (pieces.cut(text, &rest) && rest.documentElement().tagName() == QLatin1String("skin")
         && pasteElements(rest.documentElement(), &pieces, keepSelection))
         return;
     QDomDocument document;
