@@ -15,6 +15,7 @@
 #include "common/bcprogressdialog.h"
 #include "common/bcprogresswidget.h"
 #include "config/bcenumerationtables.h"
+#include "image/bcimagecache.h"
 #include "project/bcobjectprojectcontroller.h"
 #include "skin/skinenumerationtables.h"
 
@@ -178,9 +179,11 @@ int runApplication(int argc, char *argv[])
         // The process ends with the batch, and gives back all its memory at once: the
         // last project (a grid of a million cells is a million objects) and the
         // application are not taken apart piece by piece first, which cost a tenth of the
-        // run. Every file was written and closed by then; what is buffered is written now.
+        // run. Every file was written and closed by then; what is buffered is written now,
+        // and the image cache file, which only a destructor would remove, goes now.
         BcObjectProjectSPtr lastProject;
         const int result = runapplication::runBatch(commandLine, &lastProject);
+        BcImageCache::instance().removeFile();
         settings.sync();
         std::fflush(stdout);
         std::fflush(stderr);

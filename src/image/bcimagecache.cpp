@@ -198,6 +198,15 @@ bool BcImageCache::isOpen() const
     return m_fd >= 0;
 }
 
+void BcImageCache::removeFile()
+{
+    QMutexLocker locker(&m_slotMutex);
+    // The temporary file unlinks itself as it goes.
+    m_file.reset();
+    m_fd = -1;
+    m_fileName.clear();
+}
+
 QStringList BcImageCache::removeStaleCacheFiles(const QString &fileTemplate)
 {
     const QString tmpl = fileTemplate.isEmpty() ? imageCacheFileTemplate() : fileTemplate;

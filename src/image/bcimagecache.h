@@ -32,6 +32,9 @@ public:
     void createFile(const QString &fileTemplate);
     QString fileName() const;
     bool isOpen() const;
+    // Removes the cache file now, for a process that ends without destroying its statics:
+    // nothing may be stored in it or read from it afterwards.
+    void removeFile();
 
     // Removes cache files of earlier runs from the template's folder: only regular files
     // whose names have exactly the generated shape and that no running process holds.

@@ -80,6 +80,8 @@ struct ProgramRun
     int exitCode = -1;
     QString output;
     QString errors;
+    // What the run left in its temporary folder.
+    QStringList leftInTemp;
 };
 
 // Runs the program with a home of its own under dir, offscreen; without display, with
@@ -105,6 +107,10 @@ ProgramRun runProgram(const QString &dir, const QStringList &arguments, bool dis
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    // A temporary folder of its own, to see what the run leaves there.
+    const QString temp = home + QStringLiteral("/temp");
+    QDir().mkpath(temp);
+    environment.insert(QStringLiteral("TMPDIR"), temp);
     if (display) {
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     } else {
@@ -122,6 +128,7 @@ ProgramRun runProgram(const QString &dir, const QStringList &arguments, bool dis
     run.exitCode = process.exitCode();
     run.output = QString::fromLocal8Bit(process.readAllStandardOutput());
     run.errors = QString::fromLocal8Bit(process.readAllStandardError());
+    run.leftInTemp = QDir(temp).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     return run;
 }
 
@@ -228,6 +235,9 @@ void TestBatchProgram::programExitCode()
         QVERIFY2(QFileInfo::exists(folder + QLatin1Char('/') + file), qPrintable(file + QLatin1Char('\n') + errors));
     // A batch run prints results and errors, nothing a window would have shown.
     QVERIFY2(!errors.contains(QStringLiteral("Welcome")), qPrintable(errors));
+    // However it ends, it leaves nothing in the temporary folder (its image cache file
+    // among others).
+    QVERIFY2(run.leftInTemp.isEmpty(), qPrintable(run.leftInTemp.join(QLatin1Char(' '))));
     if (written.isEmpty())
         QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/mug.tscr")));
 }

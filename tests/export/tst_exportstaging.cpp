@@ -262,12 +262,16 @@ bool wholeNewExport(bool package, QList<QPair<QString, bool>> *steps, QMap<QStri
 // Runs the export of the project in folder in a process of its own, killed at step.
 bool killedAt(const QString &folder, int step, bool package, QString *output)
 {
+    // What the killed process had in its temporary folder (its settings home, its
+    // templates) is removed with this one.
+    QTemporaryDir childTemp;
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(childVariable), QStringLiteral("%1|%2|%3|%4")
                                                                .arg(step)
                                                                .arg(package ? 1 : 0)
                                                                .arg(folder, qEnvironmentVariable("XDG_DATA_HOME")));
+    environment.insert(QStringLiteral("TMPDIR"), childTemp.path());
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
@@ -458,18 +462,9 @@ void TestExportStaging::aKilledExportLeavesTheOldOrTheNewOutput()
         QVERIFY(exportedProject(tmp.path(), package));
         const QMap<QString, QByteArray> before = outputState(tmp.path());
         QVERIFY(newPhotos(tmp.path()));
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(childVariable), QStringLiteral("%1|%2|%3|%4")
-                                                                   .arg(step)
-                                                                   .arg(package ? 1 : 0)
-                                                                   .arg(tmp.path(), qEnvironmentVariable("XDG_DATA_HOME")));
-        child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("-only"), QStringLiteral("tst_exportstaging"), QStringLiteral("killedExportChild")});
-        QVERIFY(child.waitForFinished(120000));
-        QVERIFY2(child.exitStatus() == QProcess::CrashExit,
-                 qPrintable(QStringLiteral("step %1 was not reached: %2").arg(step).arg(QString::fromLocal8Bit(child.readAll()))));
+        QString output;
+        QVERIFY2(killedAt(tmp.path(), step, package, &output),
+                 qPrintable(QStringLiteral("step %1 was not reached: %2").arg(step).arg(output)));
         const QMap<QString, QByteArray> killed = outputState(tmp.path(), false);
         if (step <= placing) {
             // Killed before it put anything in place: the previous output, whole; what it
