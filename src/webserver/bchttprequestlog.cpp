@@ -48,16 +48,20 @@ qint64 BcHttpRequestLog::bytes() const
     return bytes;
 }
 
+BcHttpRequestLog::Lines BcHttpRequestLog::takeLines()
+{
+    Lines lines;
+    QMutexLocker lock(&m_mutex);
+    lines.swap(m_lines);
+    return lines;
+}
+
 QStringList BcHttpRequestLog::take()
 {
-    std::deque<std::pair<QString, QString>> lines;
-    {
-        QMutexLocker lock(&m_mutex);
-        lines.swap(m_lines);
-    }
+    const Lines lines = takeLines();
     QStringList taken;
     taken.reserve(int(lines.size()));
-    for (auto &[start, rest] : lines)
-        taken << (rest.isEmpty() ? std::move(start) : start + rest);
+    for (const Line &line : lines)
+        taken << joined(line);
     return taken;
 }

@@ -24,18 +24,26 @@ public:
     // The line as a log keeps it.
     static QString cutLine(const QString &line);
 
+    // A line in the two parts it was appended in, joined only where it is shown: a busy
+    // server logs thousands of lines between two looks at them, and most are never shown.
+    using Line = std::pair<QString, QString>;
+    using Lines = std::deque<Line>;
+    static QString joined(const Line &line) { return line.second.isEmpty() ? line.first : line.first + line.second; }
+
     void append(const QString &line);
     // A line in two parts, joined when the lines are taken: a serving loop hands over the
     // peer and the rest of a line it keeps, without making the line itself.
     void append(const QString &start, const QString &rest);
     // The lines appended since the last call that are still kept, oldest first.
     QStringList take();
+    // The same in their parts, handed over whole.
+    Lines takeLines();
     int maxLines() const { return m_maxLines; }
     // The bytes the kept lines take, roughly.
     qint64 bytes() const;
 
 private:
     mutable QMutex m_mutex;
-    std::deque<std::pair<QString, QString>> m_lines;
+    Lines m_lines;
     const int m_maxLines;
 };

@@ -16,11 +16,45 @@
 
 #include <algorithm>
 
+#include <cerrno>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 
 namespace bchttprouter {
+
+// A regular file open on a descriptor, read at its own offsets and never closed: what the
+// type of a file is told from where its name leaves the type open. Opening it costs no
+// system call, and reading it leaves the descriptor's offset as it was.
+class DescriptorReader : public QIODevice
+{
+public:
+    DescriptorReader(int fd, qint64 size)
+        : m_fd(fd)
+        , m_size(size)
+    {
+        // Unbuffered, a read starts where pos() is.
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    qint64 size() const override { return m_size; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        for (;;) {
+            const ssize_t read = ::pread(m_fd, data, size_t(maxSize), off_t(pos()));
+            if (read >= 0 || errno != EINTR)
+                return read;
+        }
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    const int m_fd;
+    const qint64 m_size;
+};
 
 const char cookieName[] = "bcpreview";
 // What a serving loop reads of a package member itself; more is read on a thread.
@@ -480,16 +514,25 @@ BcHttpRouter::Step BcHttpRouter::serveFolderFile(const BcHttpRequest &request, b
         return onLoop ? Step::Thread : serveFolder(request, answer, prefix, rest, folder, held);
     BcBeneathFolder::Status status = BcBeneathFolder::Done;
     if (onLoop && m_fileCache) {
-        // A file this loop served before, while it is the very same one: its descriptor
-        // alone, checked as the gate checks it, for the kernel to send.
+        // A file this loop served before, while it is the very same one, or one it has not
+        // seen yet: its descriptor alone, checked as the gate checks it, for the kernel to
+        // send. The first answer is remembered as every later one is, so a file is routed
+        // once. Pages take the live-reload script and go the long way.
         struct stat opened {};
         BcHttpDescriptor bare(folder.openReadDescriptor(rest, &opened, &status));
         BcHttpFileCache::Identity identity;
         const BcHttpFileCache::Entry *known = m_fileCache->find(base, rest);
-        if (bare.isValid() && known && !known->path.endsWith(QLatin1String(".html"))
-            && BcHttpFileCache::identify(opened, &identity) && known->identity == identity) {
+        const bool identified = bare.isValid() && BcHttpFileCache::identify(opened, &identity);
+        const QString path = identified && !(known && known->identity == identity) ? folder.pathOf(rest) : QString();
+        if (identified && !(path.isEmpty() ? known->path : path).endsWith(QLatin1String(".html"))) {
             if (isOwnFile(bare.get()))
                 return fileNotFound(request, answer, rest);
+            if (!path.isEmpty()) {
+                m_fileCache->remember(base, rest, describe(path, bare.get(), opened));
+                known = m_fileCache->find(base, rest);
+            }
+        }
+        if (identified && known && !known->path.endsWith(QLatin1String(".html")) && known->identity == identity) {
             answer->descriptor = std::move(bare);
             answer->known.base = base;
             answer->known.rest = rest;
@@ -568,13 +611,32 @@ BcHttpFileCache::Entry BcHttpRouter::describe(QFile &device) const
 {
     BcHttpFileCache::Entry entry;
     entry.path = device.fileName();
-    if (BcHttpFileCache::identify(device.handle(), &entry.identity)) {
-        entry.modified = QDateTime::fromMSecsSinceEpoch(entry.identity.modifiedNs / 1000000, Qt::UTC);
-    } else {
+    if (!BcHttpFileCache::identify(device.handle(), &entry.identity)) {
         // A built-in file: no descriptor, and nothing to remember.
         entry.identity.size = -1;
         entry.modified = device.fileTime(QFileDevice::FileModificationTime).toUTC();
     }
+    describeType(entry, &device);
+    return entry;
+}
+
+BcHttpFileCache::Entry BcHttpRouter::describe(const QString &path, int fd, const struct stat &opened) const
+{
+    BcHttpFileCache::Entry entry;
+    entry.path = path;
+    if (!BcHttpFileCache::identify(opened, &entry.identity))
+        entry.identity.size = -1;
+    // Read only where the name leaves the type open, and then through the descriptor,
+    // which stays the answer's.
+    bchttprouter::DescriptorReader device(fd, qint64(opened.st_size));
+    describeType(entry, &device);
+    return entry;
+}
+
+void BcHttpRouter::describeType(BcHttpFileCache::Entry &entry, QIODevice *device) const
+{
+    if (entry.identity.size >= 0)
+        entry.modified = QDateTime::fromMSecsSinceEpoch(entry.identity.modifiedNs / 1000000, Qt::UTC);
     entry.lastModified = BcHttpResponse::lastModifiedText(entry.modified);
     if (entry.identity.size >= 0)
         entry.entityTag = QStringLiteral("\"%1-%2-%3\"")
@@ -582,9 +644,8 @@ BcHttpFileCache::Entry BcHttpRouter::describe(QFile &device) const
                               .arg(quint64(entry.identity.size), 0, 16)
                               .arg(quint64(entry.identity.modifiedNs), 0, 16);
     // By name, and by the first bytes only where the name leaves the type open.
-    entry.type = m_shared.mimeDatabase.mimeTypeForFileNameAndData(entry.path, &device);
+    entry.type = m_shared.mimeDatabase.mimeTypeForFileNameAndData(entry.path, device);
     entry.contentType = BcHttpResponse::contentTypeOf(entry.type);
-    return entry;
 }
 
 BcHttpRouter::Step BcHttpRouter::serveFolder(const BcHttpRequest &request, BcHttpAnswer *answer, const QString &prefix,
@@ -687,9 +748,10 @@ BcHttpRouter::Step BcHttpRouter::serveOpenFile(const BcHttpRequest &request, boo
                 + QStringLiteral(" sent without the live-reload script: the page is larger than %1 MiB")
                       .arg(pageBound / (1024 * 1024)));
     }
-    // The whole file as the loop answered it before: the same headers, written once.
+    // The whole file as the loop answered it before: the same headers, written once. Sent
+    // from its bare descriptor to this machine, the loop gives it again without routing.
     const bool whole = onLoop && remembered && !html && !request.ranged && m_extraHeaders.isEmpty();
-    if (whole && !entry.wholeHeads[0].isEmpty() && !fileNotModified(request, entry)) {
+    const auto answerWhole = [&] {
         answer->writtenHeads = entry.wholeHeads;
         if (answer->descriptor.isValid() && !answer->known.base.isEmpty() && peerIsLocal()) {
             answer->knowable = true;
@@ -699,6 +761,9 @@ BcHttpRouter::Step BcHttpRouter::serveOpenFile(const BcHttpRequest &request, boo
             answer->known.heads = {entry.wholeHeads[0], entry.wholeHeads[1]};
             answer->known.logTail = logTail();
         }
+    };
+    if (whole && !entry.wholeHeads[0].isEmpty() && !fileNotModified(request, entry)) {
+        answerWhole();
         response.contentLength = size;
         if (request.includeBody) {
             response.device = device;
@@ -739,8 +804,10 @@ BcHttpRouter::Step BcHttpRouter::serveOpenFile(const BcHttpRequest &request, boo
         return Step::Answer;
     if (response.contentLength < 0)
         response.contentLength = size;
-    if (whole)
+    if (whole) {
         writeWholeHeads(response, entry.wholeHeads);
+        answerWhole();
+    }
     if (request.includeBody) {
         response.device = device;
         sendsFile = true;
@@ -924,10 +991,15 @@ BcHttpRouter::Step BcHttpRouter::servePackageMember(const BcHttpRequest &request
 
 void BcHttpRouter::writeWholeHeads(const BcHttpResponse &response, QByteArray *heads) const
 {
-    for (bool keepAlive : {false, true}) {
-        BcHttpResponse written = response;
-        heads[keepAlive ? 1 : 0] = headerBlock(written, &keepAlive);
-    }
+    // The two differ in their Connection header alone, which sorts to the same place in
+    // both: the closing one is the other with that line changed. A response that closes
+    // anyway closes in both.
+    BcHttpResponse written = response;
+    bool keepAlive = true;
+    heads[1] = headerBlock(written, &keepAlive);
+    heads[0] = heads[1];
+    if (keepAlive)
+        heads[0].replace("\r\nConnection: keep-alive\r\n", "\r\nConnection: close\r\n");
 }
 
 BcHttpRouter::Step BcHttpRouter::unreadableMember(const BcHttpRequest &request, BcHttpAnswer *answer)

@@ -489,7 +489,7 @@ void BcHttpServer::disconnectNotify(const QMetaMethod &signal)
 
 void BcHttpServer::sendLogBatch()
 {
-    const QStringList lines = m_shared->requestLog.take();
-    if (!lines.isEmpty())
+    const BcHttpRequestLog::Lines lines = m_shared->requestLog.takeLines();
+    if (!lines.empty())
         emit logLines(lines);
 }

@@ -227,7 +227,7 @@ public:
 
 signals:
     // The request lines since the last batch, a few times a second at most.
-    void logLines(const QStringList &lines);
+    void logLines(const BcHttpRequestLog::Lines &lines);
 
 public slots:
     void setUseSsl(bool v);

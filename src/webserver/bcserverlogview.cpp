@@ -10,10 +10,14 @@
 
 #include <algorithm>
 #include <deque>
+#include <iterator>
+#include <vector>
 
 class BcServerLogModel : public QAbstractListModel
 {
 public:
+    using Line = BcHttpRequestLog::Line;
+
     BcServerLogModel(int maxLines, QObject *parent)
         : QAbstractListModel(parent)
         , m_maxLines(std::max(1, maxLines))
@@ -29,20 +33,34 @@ public:
     {
         if (!index.isValid() || index.row() >= int(m_lines.size()) || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
             return QVariant();
-        return m_lines[size_t(index.row())];
+        return BcHttpRequestLog::joined(m_lines[size_t(index.row())]);
     }
 
-    void append(const QStringList &lines)
+    // Lines in their parts, or whole in their first: a row keeps the parts, joined only
+    // when it is shown, so that a batch costs next to nothing per line on the core that
+    // also serves.
+    template<class Lines, class PartsOf>
+    void append(const Lines &lines, PartsOf partsOf)
     {
-        QStringList rows;
-        // Each row cut as the request log cuts its lines: a path sent from the network
-        // may be as long as a request may be.
-        for (const QString &line : lines) {
-            for (const QString &row : line.split(QLatin1Char('\n')))
-                rows << BcHttpRequestLog::cutLine(row);
+        // Every line is a row at least: only the newest lines can hold a row that is kept.
+        const qsizetype count = qsizetype(lines.size());
+        std::vector<Line> rows;
+        rows.reserve(size_t(std::min<qsizetype>(count, m_maxLines)));
+        for (qsizetype i = std::max<qsizetype>(0, count - m_maxLines); i < count; ++i) {
+            const Line &line = partsOf(lines[i]);
+            // Each row cut as the request log cuts its lines: a path sent from the network
+            // may be as long as a request may be. A line that holds line ends is as many rows.
+            if (line.first.contains(QLatin1Char('\n')) || line.second.contains(QLatin1Char('\n'))) {
+                for (const QString &row : BcHttpRequestLog::joined(line).split(QLatin1Char('\n')))
+                    rows.emplace_back(BcHttpRequestLog::cutLine(row), QString());
+            } else if (line.first.size() + line.second.size() > BcHttpRequestLog::maxLineLength) {
+                rows.emplace_back(BcHttpRequestLog::cutLine(BcHttpRequestLog::joined(line)), QString());
+            } else {
+                rows.push_back(line);
+            }
         }
         // What would be dropped at once is never taken in.
-        const int taken = int(std::min<qsizetype>(rows.size(), m_maxLines));
+        const int taken = int(std::min<qsizetype>(qsizetype(rows.size()), m_maxLines));
         const int dropped = std::min(int(m_lines.size()), int(m_lines.size()) + taken - m_maxLines);
         if (dropped > 0) {
             beginRemoveRows(QModelIndex(), 0, dropped - 1);
@@ -53,8 +71,7 @@ public:
             return;
         const int first = int(m_lines.size());
         beginInsertRows(QModelIndex(), first, first + taken - 1);
-        for (qsizetype i = rows.size() - taken; i < rows.size(); ++i)
-            m_lines.push_back(rows.at(i));
+        std::move(rows.end() - taken, rows.end(), std::back_inserter(m_lines));
         endInsertRows();
     }
 
@@ -65,11 +82,11 @@ public:
         endResetModel();
     }
 
-    const std::deque<QString> &lines() const { return m_lines; }
+    const std::deque<Line> &lines() const { return m_lines; }
 
 private:
     const int m_maxLines;
-    std::deque<QString> m_lines;
+    std::deque<Line> m_lines;
 };
 
 BcServerLogView::BcServerLogView(int maxLines, QWidget *parent)
@@ -92,10 +109,23 @@ void BcServerLogView::appendLine(const QString &line)
 
 void BcServerLogView::appendLines(const QStringList &lines)
 {
+    followingTheEnd([&] {
+        m_model->append(lines, [](const QString &line) { return BcServerLogModel::Line(line, QString()); });
+    });
+}
+
+void BcServerLogView::appendLines(const BcHttpRequestLog::Lines &lines)
+{
+    followingTheEnd([&] { m_model->append(lines, [](const BcHttpRequestLog::Line &line) -> const BcHttpRequestLog::Line & { return line; }); });
+}
+
+template<class Append>
+void BcServerLogView::followingTheEnd(Append append)
+{
     // The view follows the end when it showed the end.
     const QScrollBar *bar = verticalScrollBar();
     const bool atEnd = bar->value() >= bar->maximum();
-    m_model->append(lines);
+    append();
     if (atEnd)
         scrollToBottom();
 }
@@ -108,8 +138,8 @@ void BcServerLogView::clear()
 QString BcServerLogView::toPlainText() const
 {
     QStringList lines;
-    for (const QString &line : m_model->lines())
-        lines << line;
+    for (const BcHttpRequestLog::Line &line : m_model->lines())
+        lines << BcHttpRequestLog::joined(line);
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -6,6 +6,8 @@
 // are never read as markup.
 #pragma once
 
+#include "webserver/bchttprequestlog.h"
+
 #include <QListView>
 #include <QStringList>
 
@@ -22,6 +24,8 @@ public:
     void appendLine(const QString &line);
     // Lines that hold line ends become as many rows.
     void appendLines(const QStringList &lines);
+    // The request log's lines, kept in their parts until a row is shown.
+    void appendLines(const BcHttpRequestLog::Lines &lines);
     void clear();
     // The lines kept, one per text line.
     QString toPlainText() const;
@@ -31,5 +35,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    template<class Append>
+    void followingTheEnd(Append append);
+
     BcServerLogModel *m_model;
 };

@@ -129,10 +129,10 @@ QString BcWebServerDialog::accessToken()
 
 void BcWebServerDialog::addLogMsg(const QString &msg)
 {
-    addLogLines({msg});
+    m_logView->appendLine(msg);
 }
 
-void BcWebServerDialog::addLogLines(const QStringList &lines)
+void BcWebServerDialog::addLogLines(const BcHttpRequestLog::Lines &lines)
 {
     m_logView->appendLines(lines);
 }

@@ -71,7 +71,7 @@ public:
 public slots:
     void addLogMsg(const QString &msg);
     // A batch of request lines, appended at once.
-    void addLogLines(const QStringList &lines);
+    void addLogLines(const BcHttpRequestLog::Lines &lines);
     void updateStatus();
     void restartWebserver();
     void changeSpeedLimit(int value);

@@ -9,10 +9,12 @@
 
 #include "common/boundary/bcexportrecord.h"
 #include "webserver/bchttprequest.h"
+#include "webserver/bchttpresponse.h"
 #include "webserver/bchttpserver.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMimeDatabase>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -217,6 +219,8 @@ class TestRememberedAnswers : public QObject
 private slots:
     void answeredAsIfAskedTheFirstTime_data();
     void answeredAsIfAskedTheFirstTime();
+    void typedByWhatItHoldsWhereTheNameLeavesItOpen_data();
+    void typedByWhatItHoldsWhereTheNameLeavesItOpen();
     void aPlainRequestIsWhatTheParserReads();
 };
 
@@ -299,6 +303,10 @@ void TestRememberedAnswers::answeredAsIfAskedTheFirstTime()
     QVERIFY(firstTime.status != 0);
     QCOMPARE(comparable(again, port), comparable(firstTime, freshPort));
     QCOMPARE(again.closed, firstTime.closed);
+    // A file's answer says what the connection then does: ends it when asked to.
+    if (again.status == 200 && (Ask(ask) == Ask::Same || Ask(ask) == Ask::Close))
+        QCOMPARE(again.header(QStringLiteral("Connection")),
+                 Ask(ask) == Ask::Close ? QStringLiteral("close") : QStringLiteral("keep-alive"));
     QVERIFY(!again.raw.contains("SECRET"));
     // The log says of it what it says of the first request.
     const QStringList lines = primed->shared().requestLog.take();
@@ -307,6 +315,43 @@ void TestRememberedAnswers::answeredAsIfAskedTheFirstTime()
     for (qsizetype i = 0; i < lines.size(); ++i)
         QCOMPARE(QString(lines.at(i)).replace(QString::number(port), QStringLiteral("PORT")),
                  QString(freshLines.at(i)).replace(QString::number(freshPort), QStringLiteral("PORT")));
+}
+
+void TestRememberedAnswers::typedByWhatItHoldsWhereTheNameLeavesItOpen_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray tail = bytesOf(5, 30000);
+    QTest::newRow("a tile, by its name") << "tile.jpg" << QByteArray("\xff\xd8\xff\xe0") + tail;
+    QTest::newRow("a PNG without a suffix, by its bytes") << "picture" << QByteArray("\x89PNG\r\n\x1a\n") + tail;
+    QTest::newRow("a PDF without a suffix, by its bytes") << "scan" << QByteArray("%PDF-1.7\n") + tail;
+    QTest::newRow("a suffix of two types, the bytes of a translation")
+        << "strings.ts" << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE TS>\n<TS version=\"2.1\"></TS>\n");
+    QTest::newRow("a suffix of two types, the bytes of a video stream")
+        << "clip.ts" << QByteArray(188, '\x47') + tail;
+    QTest::newRow("nothing to tell it by") << "blob" << tail;
+}
+
+// The type a file is sent with is told from its name, and from its first bytes where the
+// name leaves it open, on the first answer as on those given again; what is read to tell
+// it moves nothing of what is sent.
+void TestRememberedAnswers::typedByWhatItHoldsWhereTheNameLeavesItOpen()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir project;
+    const QString file = project.filePath(QStringLiteral("served/") + name);
+    QVERIFY(writeFile(file, bytes));
+    std::unique_ptr<BcHttpServer> server(startServer(1));
+    QVERIFY(server && openProjectIn(server.get(), project.path()));
+    QVERIFY(server->setPrefix(QStringLiteral("S"), project.filePath(QStringLiteral("served"))));
+    const QString type = BcHttpResponse::contentTypeOf(QMimeDatabase().mimeTypeForFileNameAndData(file, bytes));
+    for (int i = 0; i < 3; ++i) {
+        const Reply reply = get(server->serverPort(), QStringLiteral("/S/") + name);
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.header(QStringLiteral("Content-Type")), type);
+        QVERIFY(reply.body == bytes);
+    }
 }
 
 // Whatever the loop reads as a plain request, the parser reads the same way: a GET or HEAD

@@ -2,6 +2,7 @@
 #include "testsupport/testsupport.h"
 #include "webserver/bcserverlogview.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 class TestServerLogView : public QObject
@@ -11,6 +12,7 @@ class TestServerLogView : public QObject
 private slots:
     void keepsTheNewestLinesInOrder_data();
     void keepsTheNewestLinesInOrder();
+    void linesInPartsShowAsTheWholeLines();
 };
 
 void TestServerLogView::keepsTheNewestLinesInOrder_data()
@@ -44,6 +46,42 @@ void TestServerLogView::keepsTheNewestLinesInOrder()
     QVERIFY(view.toPlainText().endsWith(QStringLiteral("\nfirst\nsecond")));
     view.clear();
     QCOMPARE(view.lineCount(), 0);
+}
+
+// The request log hands its lines over in the two parts they were logged in; whatever the
+// parts (empty, holding line ends, together longer than a line is kept), the rows are
+// those of the whole lines, cut and split as whole lines are.
+void TestServerLogView::linesInPartsShowAsTheWholeLines()
+{
+    const int kept = 40;
+    QRandomGenerator random(20261217);
+    const auto text = [&](int length) {
+        QString made;
+        for (int i = 0; i < length; ++i) {
+            const quint32 pick = random.bounded(60);
+            made += pick == 0 ? QChar(QLatin1Char('\n')) : pick == 1 ? QChar(0x00e9) : QChar(QLatin1Char(char('a' + pick % 26)));
+        }
+        return made;
+    };
+    for (int round = 0; round < 200; ++round) {
+        BcServerLogView inParts(kept);
+        BcServerLogView whole(kept);
+        for (int batch = int(random.bounded(1, 4)); batch > 0; --batch) {
+            BcHttpRequestLog::Lines lines;
+            QStringList joined;
+            for (int count = int(random.bounded(0, 2 * kept)); count > 0; --count) {
+                const int length = random.bounded(8) == 0 ? int(random.bounded(900, 2200)) : int(random.bounded(0, 80));
+                const QString line = text(length);
+                const int split = int(random.bounded(length + 1));
+                lines.emplace_back(line.left(split), line.mid(split));
+                joined << line;
+            }
+            inParts.appendLines(lines);
+            whole.appendLines(joined);
+        }
+        QCOMPARE(inParts.lineCount(), whole.lineCount());
+        QCOMPARE(inParts.toPlainText(), whole.toPlainText());
+    }
 }
 
 TURNSCOPE_TEST(TestServerLogView);

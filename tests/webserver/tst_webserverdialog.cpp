@@ -851,7 +851,7 @@ void TestWebServerDialog::aBurstOfRequestsIsLoggedInBatches()
     QTRY_VERIFY_WITH_TIMEOUT(dialog.logView()->toPlainText().contains(QStringLiteral("last.jpg not found")), 30000);
     int lines = 0;
     for (const QList<QVariant> &batch : std::as_const(batches))
-        lines += int(batch.at(0).toStringList().size());
+        lines += int(batch.at(0).value<BcHttpRequestLog::Lines>().size());
     QCOMPARE(lines, requests + 1);
     QVERIFY2(batches.size() < requests / 4, qPrintable(QString::number(batches.size())));
     QVERIFY(dialog.logView()->lineCount() <= 5000);

@@ -468,7 +468,7 @@ BcBeneathFolder::Status BcBeneathFolder::openRead(const QString &relative, BcBen
     const int fd = openReadDescriptor(relative, &opened, &status, error);
     if (fd < 0)
         return status;
-    const QString path = pathOf(parts(relative));
+    const QString path = pathOf(relative);
     // A regular file never waits; its reads may block as any file's do.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     file->m_name = path;

@@ -154,6 +154,8 @@ public:
     // The parts of a name below a folder; empty, with status BadName, when it would leave
     // it. Backslashes count as separators, as in files written on Windows.
     static QStringList parts(const QString &relative, Status *status = nullptr);
+    // The name a file opened at relative goes by (that of a BcBeneathFile openRead gives).
+    QString pathOf(const QString &relative) const { return pathOf(parts(relative)); }
 
     // The kernel resolves names beneath a descriptor (openat2) where it can; elsewhere a
     // walk opens one part at a time without following any. Tests switch to the walk.
