@@ -938,16 +938,19 @@ BcHttpRouter::Step BcHttpRouter::servePackageMember(const BcHttpRequest &request
         const qint64 data = package->dataOffset(fd, index);
         if (data < 0)
             return unreadableMember(request, answer);
-        // Written once its bytes were found intact.
-        if (heads && !headsWritten)
+        // Written once its bytes were found intact, and given again from then on, this
+        // first answer too.
+        if (heads && !headsWritten) {
             writeWholeHeads(response, heads);
+            answer->writtenHeads = heads;
+        }
         if (length > 0) {
             // Straight from the package, the way a file's bytes go out.
             response.rangeStart = data + first;
             response.rangeEnd = data + first + length - 1;
             if (bare.isValid()) {
                 answer->descriptor = std::move(bare);
-                if (headsWritten && length == size && peerIsLocal()) {
+                if (heads && length == size && peerIsLocal()) {
                     answer->knowable = true;
                     answer->known.base = zipPath;
                     answer->known.rest = name;
