@@ -34,6 +34,7 @@ rows=(
   "thumbnails|bench_project_thumbnails|thumbnails of 72 photos against djpeg -scale 1/8 and vipsthumbnail, 4 cores and 1||$four|."
   "decode|bench_image_jpeg|decoding 12 photos, whole and at 1/8, against djpeg, 1 core||$one|BM_DecodeAgainstDjpeg"
   "server|bench_webserver_serving|the preview server against nginx: the package and the output folder of 72 photos, 5,000 made-up tiles; 64 and 256 connections|TURNSCOPE_BENCH_SERVER_CPUS=$one TURNSCOPE_BENCH_CLIENT_CPUS=$clients||BM_(ExportPackage|ExportFolder|Tiles)AgainstNginx"
+  "requestlog|bench_webserver_requestlog|the preview server window taking in and showing a busy quarter second's request lines (7,500, 5,000 kept), 1 core|QT_QPA_PLATFORM=offscreen|$one|."
   "skinfiles|bench_skin_largeskins|loading and saving a flat skin, 100,000 and 200,000 elements, 1 core||$one|BM_(Load|Save)FlatSkin/elements:(100000|200000)"
   "grid|bench_project_largefiles|saving and loading a grid of a million cells, 1 core||$one|BM_(Save|Load)Cells/cells:1000000"
   "batch|bench_project_batchcost|the batch run of a million-cell project against its load in process, 1 core||$one|BM_BatchAgainstLoad/cells:1000000"
@@ -178,6 +179,10 @@ for r in rows:
                     or (k.endswith('_peak_MB') and (rid == 'export' or 'total' not in k))]
         elif rid == 'server':
             keys = ['req_ratio', 'cpu_ratio', 'ours_req_per_s', 'nginx_req_per_s', 'ours_p99_ms', 'nginx_p99_ms', 'rss_max_MB', 'threads_max']
+        elif rid == 'requestlog':
+            line(rid, short(b['name']).replace('/manual_time', ''),
+                 f'{num(seconds(b) * 1000)} ms a batch, ' + pick(b, ['intake_ms', 'paint_ms']))
+            continue
         elif rid == 'tilewriter':
             keys = ['cpu_ratio', 'ours_cpu_s', 'writer_cpu_s', 'tiles', 'writer_tiles', 'ours_peak_MB', 'writer_peak_MB']
         elif rid == 'batch':

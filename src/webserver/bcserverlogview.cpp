@@ -5,7 +5,11 @@
 #include <QAbstractListModel>
 #include <QApplication>
 #include <QClipboard>
+#include <QGlyphRun>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QRawFont>
+#include <QStyledItemDelegate>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -89,11 +93,84 @@ private:
     std::deque<Line> m_lines;
 };
 
+// Paints a row of printable ASCII, which is what nearly every request line is, as the
+// font's glyphs side by side: a busy server's log changes every row in view a few times a
+// second, and shaping each line as text costs the serving core milliseconds each time.
+// Other rows are painted as any item view paints them.
+class BcServerLogDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        QList<quint32> glyphs;
+        if (!glyphsOf(item.font, item.text, &glyphs)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        // The row as the style paints it (its selection, its focus), then its text.
+        item.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect room = option.rect.adjusted(margin, 0, -margin, 0);
+        const QPalette::ColorGroup group = !(item.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (item.state & QStyle::State_Active) ? QPalette::Normal
+                                                                                 : QPalette::Inactive;
+        const QList<QPointF> advances = m_raw.advancesForGlyphIndexes(glyphs);
+        QList<QPointF> positions;
+        positions.reserve(advances.size());
+        QPointF at;
+        for (const QPointF &advance : advances) {
+            positions << at;
+            at += advance;
+        }
+        QGlyphRun run;
+        run.setRawFont(m_raw);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        const qreal height = m_raw.ascent() + m_raw.descent();
+        const qreal baseline = room.top() + (room.height() - height) / 2 + m_raw.ascent();
+        painter->save();
+        painter->setClipRect(room);
+        painter->setPen(item.palette.color(group, (item.state & QStyle::State_Selected) ? QPalette::HighlightedText
+                                                                                        : QPalette::Text));
+        painter->drawGlyphRun(QPointF(room.left(), baseline), run);
+        painter->restore();
+    }
+
+private:
+    // The glyphs of text in font where every character is printable ASCII the font holds.
+    bool glyphsOf(const QFont &font, const QString &text, QList<quint32> *glyphs) const
+    {
+        for (const QChar c : text) {
+            if (c.unicode() < 0x20 || c.unicode() > 0x7e)
+                return false;
+        }
+        if (m_rawKey != font.key()) {
+            m_raw = QRawFont::fromFont(font);
+            m_rawKey = font.key();
+        }
+        if (!m_raw.isValid())
+            return false;
+        *glyphs = m_raw.glyphIndexesForString(text);
+        return glyphs->size() == text.size() && !glyphs->contains(0u);
+    }
+
+    mutable QRawFont m_raw;
+    mutable QString m_rawKey;
+};
+
 BcServerLogView::BcServerLogView(int maxLines, QWidget *parent)
     : QListView(parent)
     , m_model(new BcServerLogModel(maxLines, this))
 {
     setModel(m_model);
+    setItemDelegate(new BcServerLogDelegate(this));
     setUniformItemSizes(true);
     setWordWrap(false);
     setTextElideMode(Qt::ElideNone);

@@ -2,7 +2,9 @@
 #include "testsupport/testsupport.h"
 #include "webserver/bcserverlogview.h"
 
+#include <QListView>
 #include <QRandomGenerator>
+#include <QStringListModel>
 #include <QtTest>
 
 class TestServerLogView : public QObject
@@ -13,6 +15,8 @@ private slots:
     void keepsTheNewestLinesInOrder_data();
     void keepsTheNewestLinesInOrder();
     void linesInPartsShowAsTheWholeLines();
+    void rowsLookAsAListViewPaintsThem_data();
+    void rowsLookAsAListViewPaintsThem();
 };
 
 void TestServerLogView::keepsTheNewestLinesInOrder_data()
@@ -82,6 +86,66 @@ void TestServerLogView::linesInPartsShowAsTheWholeLines()
         QCOMPARE(inParts.lineCount(), whole.lineCount());
         QCOMPARE(inParts.toPlainText(), whole.toPlainText());
     }
+}
+
+void TestServerLogView::rowsLookAsAListViewPaintsThem_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("selected");
+    const QString request = QStringLiteral("127.0.0.1:40312 - GET /K3f9a/tiles/c12_l0_0_3.jpg --> /home/user/objects/mug/output/tiles/c12_l0_0_3.jpg");
+    QTest::newRow("a request line") << request << false;
+    QTest::newRow("a request line, selected") << request << true;
+    QTest::newRow("a line wider than the view") << request + request << false;
+    QTest::newRow("spaces and signs") << QStringLiteral("  {[(<~!@#$%^&*_+=|;:'\",.?/>)]}  ") << false;
+    QTest::newRow("a line that is not ASCII") << QStringLiteral("GET /r\u00e9sum\u00e9/\u30bf\u30a4\u30eb.jpg not found") << false;
+    QTest::newRow("an empty line") << QString() << true;
+}
+
+// However the view paints its rows, a row reads as a plain list view shows the same line
+// in the same font: the same ink in the same places, selected or not.
+void TestServerLogView::rowsLookAsAListViewPaintsThem()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, selected);
+    QFont font(QStringLiteral("Courier"));
+    font.setStyleHint(QFont::Monospace);
+    BcServerLogView ours(10);
+    QStringListModel model({line});
+    QListView plain;
+    plain.setModel(&model);
+    plain.setUniformItemSizes(true);
+    plain.setWordWrap(false);
+    plain.setTextElideMode(Qt::ElideNone);
+    ours.appendLine(line);
+    const QList<QListView *> views{&ours, &plain};
+    QList<QImage> shown;
+    for (QListView *view : views) {
+        view->setFont(font);
+        // Neither shows a focus frame: only the rows are compared.
+        view->setFocusPolicy(Qt::NoFocus);
+        view->resize(420, 60);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        if (selected)
+            view->selectionModel()->select(view->model()->index(0, 0), QItemSelectionModel::Select);
+        const QRect row = view->visualRect(view->model()->index(0, 0));
+        shown << view->viewport()->grab(row).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    QCOMPARE(shown.at(0).size(), shown.at(1).size());
+    int ink = 0;
+    int apart = 0;
+    const QRgb background = shown.at(1).pixel(shown.at(1).width() - 1, shown.at(1).height() / 2);
+    for (int y = 0; y < shown.at(0).height(); ++y) {
+        for (int x = 0; x < shown.at(0).width(); ++x) {
+            const QRgb a = shown.at(0).pixel(x, y);
+            const QRgb b = shown.at(1).pixel(x, y);
+            ink += b != background ? 1 : 0;
+            const int difference = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            apart += difference > 64 ? 1 : 0;
+        }
+    }
+    QVERIFY2(line.trimmed().isEmpty() || ink > 20, qPrintable(QString::number(ink)));
+    QVERIFY2(apart <= ink / 50, qPrintable(QStringLiteral("%1 of %2 pixels apart").arg(apart).arg(ink)));
 }
 
 TURNSCOPE_TEST(TestServerLogView);
