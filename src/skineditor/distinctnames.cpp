@@ -293,6 +293,7 @@ int DistinctNames::cutRoom(const QFontMetrics &metrics, const QString &name) con
 {
     if (!m_cutRoomMetrics || !(*m_cutRoomMetrics == metrics)) {
         m_cutRooms.clear();
+        m_advances.clear();
         m_cutRoomMetrics = metrics;
     }
     const auto known = m_cutRooms.constFind(name);
@@ -300,13 +301,27 @@ int DistinctNames::cutRoom(const QFontMetrics &metrics, const QString &name) con
         return *known;
     const Shared shared = sharedParts(name);
     const qsizetype n = name.size();
-    int least = metrics.horizontalAdvance(name);
+    int least = advance(name);
     if (shared.start + 1 < n)
-        least = std::min(least, metrics.horizontalAdvance(cut(name, shared.start + 1, 0)));
+        least = std::min(least, advance(cut(name, shared.start + 1, 0)));
     if (shared.end + 1 < n)
-        least = std::min(least, metrics.horizontalAdvance(cut(name, 0, shared.end + 1)));
+        least = std::min(least, advance(cut(name, 0, shared.end + 1)));
     m_cutRooms.insert(name, least);
     return least;
+}
+
+int DistinctNames::advance(const QString &text) const
+{
+    const auto known = m_advances.constFind(text);
+    if (known != m_advances.constEnd())
+        return *known;
+    // A few widths a name shown at most (a name and its two cuts, of the names shown
+    // now and of as many more just taken away): texts of names long gone are let go.
+    if (m_advances.size() > 8 * m_names.size() + 4096)
+        m_advances.clear();
+    const int width = m_cutRoomMetrics->horizontalAdvance(text);
+    m_advances.insert(text, width);
+    return width;
 }
 
 int DistinctNames::leastRoom(const QFontMetrics &metrics, const QString &name) const

@@ -50,6 +50,10 @@ private:
         int end = 0;
     };
     Shared sharedParts(const QString &name) const;
+    // The width of text in the font of the cut rooms, measured once: a width depends on
+    // the text alone, so it outlives every change of the names (undoing and redoing the
+    // paste of thousands of rows measures none of them again).
+    int advance(const QString &text) const;
     // The cut that keeps the words in the middle of the name that tell it apart
     // ("…middle…end"), read by no other name; empty where there is none.
     QString middleCut(const QString &name) const;
@@ -72,6 +76,7 @@ private:
     mutable QHash<QString, Shared> m_shared;
     mutable QHash<QString, int> m_cutRooms;
     mutable std::optional<QFontMetrics> m_cutRoomMetrics;
+    mutable QHash<QString, int> m_advances;
     // The middle cut of each name asked for so far; forgotten on every change.
     mutable QHash<QString, QString> m_middleCuts;
 };

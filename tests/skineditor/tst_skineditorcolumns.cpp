@@ -585,8 +585,13 @@ void TstSkinEditorColumns::namesChangedOneByOneCutAsIfNew()
     for (int i = kind == QLatin1String("many alike") ? 300 : 12; i > 0; --i)
         names << someName();
     DistinctNames changing(names);
-    const QFontMetrics metrics(QApplication::font());
+    // The font changes now and then too, as a view's does: nothing measured in one counts
+    // in the other.
+    QFont larger = QApplication::font();
+    larger.setPointSizeF(larger.pointSizeF() * 1.5);
+    const QList<QFontMetrics> fonts{QFontMetrics(QApplication::font()), QFontMetrics(larger)};
     for (int step = 0; step < 40; ++step) {
+        const QFontMetrics &metrics = fonts.at(step / 7 % 2);
         const int at = random.bounded(int(names.size()));
         switch (step % 5) {
         case 0:
