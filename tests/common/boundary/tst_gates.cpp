@@ -126,6 +126,7 @@ const std::vector<GateRule> &gateRules()
              {"src/webserver/bchttppagestream.cpp", "BcHttpPageStream::BcHttpPageStream(std::unique_ptr<QFile>, qint64, const QByteArray &)",
               serving},
              {"src/webserver/bchttpresponse.cpp", "BcHttpResponse::setResourceBody(const QString &)", serving},
+             {"src/webserver/bchttprouter.cpp", "bchttprouter::DescriptorReader::DescriptorReader(int, qint64)", serving},
              {"src/webserver/bchttprouter.cpp", "BcHttpRouter::serveBuiltInFile(const BcHttpRequest &, bool, BcHttpAnswer *, const QString &, const QString &, const QString &)",
               "the preview server's own help pages, resources"},
              {"src/webserver/bchttprouter.cpp", "BcHttpRouter::serveFolder(const BcHttpRequest &, BcHttpAnswer *, const QString &, const QString &, const BcBeneathFolder &, const BcHttpHeld *, const QString &)",
