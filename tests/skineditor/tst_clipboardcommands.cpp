@@ -207,6 +207,8 @@ private slots:
     void copiedElementsPasteAsTheWholeTextReads();
     void copiesBeyondTheClipboardsLimitsPaste_data();
     void copiesBeyondTheClipboardsLimitsPaste();
+    void aPasteRefusedForTheClipboardsLimitsSaysWhy_data();
+    void aPasteRefusedForTheClipboardsLimitsSaysWhy();
 };
 
 void TstClipboardCommands::copiedElementsPasteBackTheSame()
@@ -603,6 +605,50 @@ void TstClipboardCommands::copiesBeyondTheClipboardsLimitsPaste()
     QCOMPARE(beyond->toXml(nullptr), pasted);
     QCOMPARE(beyondController.undoStack()->count(), 1);
     QVERIFY(clipboardTreeHolds(beyond->rootElement));
+}
+
+void TstClipboardCommands::aPasteRefusedForTheClipboardsLimitsSaysWhy_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("said");
+    const QString actions = QStringLiteral("<actions>") + QStringLiteral("<action><type>1</type></action>").repeated(40)
+        + QStringLiteral("</actions>");
+    QTest::newRow("actions longer than the clipboard takes") << actions << 0 << "MiB";
+    QTest::newRow("actions of more tags than the clipboard takes") << actions << 1 << "elements";
+    QTest::newRow("a document nested deeper than the clipboard takes")
+        << QStringLiteral("<a>").repeated(400) + QStringLiteral("</a>").repeated(400) << 2 << "deep";
+}
+
+// What the clipboard's limits refuse is not pasted, and the user is told so and why; the
+// skin and its undo history stay as they were.
+void TstClipboardCommands::aPasteRefusedForTheClipboardsLimitsSaysWhy()
+{
+    QFETCH(QString, text);
+    QFETCH(int, limit);
+    QFETCH(QString, said);
+    const SkinModel2SPtr model = skinEditorTestModel();
+    const SkinElementSPtr box = clipboardScene(model);
+    model->selectOnly(box);
+    model->setCurrentElement(box);
+    BcXmlReader::Limits lowered = BcXmlReader::limits(BcXmlReader::Clipboard);
+    if (limit == 0)
+        lowered.size = text.size() - 1;
+    else if (limit == 1)
+        lowered.elements = 10;
+    BcXmlReader::setTestLimits(BcXmlReader::Clipboard, &lowered);
+    const auto restore = qScopeGuard([] { BcXmlReader::setTestLimits(BcXmlReader::Clipboard, nullptr); });
+    ClipboardPasteWindow window;
+    window.text = text;
+    BcSkinController controller(model, &window);
+    const QByteArray before = model->toXml(nullptr);
+    controller.slotPaste(true);
+    QCOMPARE(controller.undoStack()->count(), 0);
+    QCOMPARE(model->toXml(nullptr), before);
+    QCOMPARE(window.warnings.size(), 1);
+    QVERIFY2(window.warnings.first().startsWith(QLatin1String("Paste: Nothing was pasted. The clipboard")),
+             qPrintable(window.warnings.first()));
+    QVERIFY2(window.warnings.first().contains(said), qPrintable(window.warnings.first()));
 }
 
 TURNSCOPE_TEST(TstClipboardCommands);

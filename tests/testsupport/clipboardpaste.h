@@ -37,13 +37,15 @@ public:
     QList<SkinVariableSPtr> selectedVariables() const override { return {}; }
     Qt::KeyboardModifiers keyboardModifiers() const override { return Qt::NoModifier; }
     QStringList chooseFiles(const QString &, const QString &) override { return {}; }
-    void showWarning(const QString &, const QString &) override {}
+    void showWarning(const QString &title, const QString &message) override { warnings << title + QLatin1String(": ") + message; }
     QString clipboardText() const override { return text; }
     QImage clipboardImage() const override { return QImage(); }
     void setClipboardText(const QString &t) override { text = t; }
 
     QString text;
     QList<SkinElementActionSPtr> actions;
+    // What the controller told the user, title and text.
+    QStringList warnings;
 };
 
 // A document as it is saved, before the pastes, with them, and after they are undone.

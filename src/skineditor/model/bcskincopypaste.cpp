@@ -294,9 +294,11 @@ void BcSkinCopyPaste::paste(bool keepSelection)
     BcXmlReader reader(BcXmlReader::Clipboard, tr("The clipboard"));
     if (!reader.read(text, &document)) {
         // Text that is no XML is pasted as text; a document nested far beyond any skin,
-        // or larger than one, is not pasted at all.
+        // or larger than one, is not pasted at all, and the user is told why.
         if (!reader.refusedForLimit())
             pastePlainText(text, keepSelection);
+        else if (window())
+            window()->showWarning(tr("Paste"), tr("Nothing was pasted. %1").arg(reader.message()));
         return;
     }
     const QDomElement root = document.documentElement();
