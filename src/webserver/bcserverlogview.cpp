@@ -9,8 +9,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QRawFont>
-#include <QStyledItemDelegate>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <deque>
