@@ -29,6 +29,10 @@ void logBusyQuarterSecond(BcHttpRequestLog &log, int round)
 void BM_RequestLogBatch(benchmark::State &state)
 {
     BcServerLogView view(keptLines);
+    // The window's font.
+    QFont font(QStringLiteral("Courier"));
+    font.setStyleHint(QFont::Monospace);
+    view.setFont(font);
     view.resize(900, 400);
     view.show();
     BcHttpRequestLog log(keptLines);

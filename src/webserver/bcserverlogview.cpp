@@ -5,6 +5,7 @@
 #include <QAbstractListModel>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontInfo>
 #include <QGlyphRun>
 #include <QKeyEvent>
 #include <QPainter>
@@ -144,7 +145,8 @@ public:
     }
 
 private:
-    // The glyphs of text in font where every character is printable ASCII the font holds.
+    // The glyphs of text in font where every character is printable ASCII the font holds
+    // and the font is of fixed pitch (no pair of its letters is kerned).
     bool glyphsOf(const QFont &font, const QString &text, QList<quint32> *glyphs) const
     {
         for (const QChar c : text) {
@@ -154,8 +156,9 @@ private:
         if (m_rawKey != font.key()) {
             m_raw = QRawFont::fromFont(font);
             m_rawKey = font.key();
+            m_fixedPitch = QFontInfo(font).fixedPitch();
         }
-        if (!m_raw.isValid())
+        if (!m_raw.isValid() || !m_fixedPitch)
             return false;
         *glyphs = m_raw.glyphIndexesForString(text);
         return glyphs->size() == text.size() && !glyphs->contains(0u);
@@ -163,6 +166,7 @@ private:
 
     mutable QRawFont m_raw;
     mutable QString m_rawKey;
+    mutable bool m_fixedPitch = false;
 };
 
 BcServerLogView::BcServerLogView(int maxLines, QWidget *parent)
