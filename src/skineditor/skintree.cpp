@@ -221,16 +221,17 @@ void SkinTree::updateNamesWidth(const SkinModel2SPtr &model, const QList<Row> &r
     if (keys == m_rowKeys)
         return;
     m_rowKeys = std::move(keys);
-    // What no row shows any more (an element deleted or folded away, an id typed over) is
-    // forgotten, so the tables hold the rows and no more.
+    // What no row shows any more (an element deleted or folded away) is forgotten, so the
+    // names painted are those of the rows and no more. The width of a name depends on the
+    // name and the font alone: widths are kept while the font stays, so that an undo or a
+    // redo that brings back thousands of rows measures none of them again, and let go
+    // when they come to more than a few a row.
     QSet<const SkinElement *> elements;
-    QSet<QString> ids;
-    for (const RowKey &row : std::as_const(m_rowKeys)) {
+    for (const RowKey &row : std::as_const(m_rowKeys))
         elements.insert(row.element);
-        ids.insert(row.id);
-    }
     m_shownNames.removeIf([&](QHash<const SkinElement *, ShownName>::iterator it) { return !elements.contains(it.key()); });
-    m_nameWidths.removeIf([&](QHash<QString, int>::iterator it) { return !ids.contains(it.key()); });
+    if (m_nameWidths.size() > 4 * m_rowKeys.size() + 4096)
+        m_nameWidths.clear();
     QStringList names;
     names.reserve(m_rowKeys.size());
     m_deepestNameRoom = leastNameRoom;
