@@ -3,6 +3,7 @@
 #include "app/bccommandline.h"
 #include "common/bcappsettings.h"
 #include "common/bclogging.h"
+#include "common/bcplatformhelpers.h"
 #include "common/bctextutils.h"
 #include "config/tscconfigobject.h"
 #include "config/tscconfigobjectinput.h"
@@ -98,17 +99,11 @@ constexpr int heapStep = 32 << 20;
 // or the heap's end when the run began.
 uintptr_t heapPresentTo = 0;
 
-// Makes the whole pages of [from, to) present with one call; the page size when known.
+// Makes the whole pages of [from, to) present with one call.
 void makePresent(uintptr_t from, uintptr_t to)
 {
-    const long page = sysconf(_SC_PAGESIZE);
-    if (page <= 0)
-        return;
-    const auto mask = ~(uintptr_t(page) - 1);
-    const uintptr_t first = (from + uintptr_t(page) - 1) & mask;
-    const uintptr_t last = to & mask;
-    if (last > first)
-        madvise(reinterpret_cast<void *>(first), last - first, populateWrite);
+    if (to > from)
+        adviseWholePages(reinterpret_cast<void *>(from), qint64(to - from), sysconf(_SC_PAGESIZE), populateWrite);
 }
 
 // Every first touch of a page traps into the kernel, and in a virtual machine a trap costs
@@ -161,7 +156,7 @@ void makeHeapGrowthPresent()
 // takes.
 void releaseFreedMemory()
 {
-    malloc_trim(0);
+    ::releaseFreedMemory();
     heapPresentTo = uintptr_t(sbrk(0));
 }
 

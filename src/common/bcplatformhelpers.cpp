@@ -67,15 +67,29 @@ void releaseFreedMemory()
 #endif
 }
 
+void adviseWholePages(void *data, qint64 bytes, qint64 pageBytes, int advice)
+{
+#if defined(Q_OS_LINUX)
+    if (!data || bytes <= 0 || pageBytes <= 0)
+        return;
+    const auto page = uintptr_t(pageBytes);
+    const auto start = reinterpret_cast<uintptr_t>(data);
+    const uintptr_t first = (start + page - 1) & ~(page - 1);
+    const uintptr_t end = (start + uintptr_t(bytes)) & ~(page - 1);
+    if (end > first)
+        madvise(reinterpret_cast<void *>(first), end - first, advice);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(bytes);
+    Q_UNUSED(pageBytes);
+    Q_UNUSED(advice);
+#endif
+}
+
 void adviseHugePages(void *data, qint64 bytes)
 {
 #if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
-    constexpr uintptr_t hugePage = uintptr_t(2) << 20;
-    const auto start = reinterpret_cast<uintptr_t>(data);
-    const uintptr_t first = (start + hugePage - 1) & ~(hugePage - 1);
-    const uintptr_t end = (start + uintptr_t(std::max<qint64>(bytes, 0))) & ~(hugePage - 1);
-    if (data && end > first)
-        madvise(reinterpret_cast<void *>(first), end - first, MADV_HUGEPAGE);
+    adviseWholePages(data, bytes, qint64(2) << 20, MADV_HUGEPAGE);
 #else
     Q_UNUSED(data);
     Q_UNUSED(bytes);

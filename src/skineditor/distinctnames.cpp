@@ -291,11 +291,7 @@ QString DistinctNames::elided(const QFontMetrics &metrics, const QString &name, 
 
 int DistinctNames::cutRoom(const QFontMetrics &metrics, const QString &name) const
 {
-    if (!m_cutRoomMetrics || !(*m_cutRoomMetrics == metrics)) {
-        m_cutRooms.clear();
-        m_advances.clear();
-        m_cutRoomMetrics = metrics;
-    }
+    useMetrics(metrics);
     const auto known = m_cutRooms.constFind(name);
     if (known != m_cutRooms.constEnd())
         return *known;
@@ -308,6 +304,21 @@ int DistinctNames::cutRoom(const QFontMetrics &metrics, const QString &name) con
         least = std::min(least, advance(cut(name, 0, shared.end + 1)));
     m_cutRooms.insert(name, least);
     return least;
+}
+
+int DistinctNames::width(const QFontMetrics &metrics, const QString &text) const
+{
+    useMetrics(metrics);
+    return advance(text);
+}
+
+void DistinctNames::useMetrics(const QFontMetrics &metrics) const
+{
+    if (!m_cutRoomMetrics || !(*m_cutRoomMetrics == metrics)) {
+        m_cutRooms.clear();
+        m_advances.clear();
+        m_cutRoomMetrics = metrics;
+    }
 }
 
 int DistinctNames::advance(const QString &text) const

@@ -42,6 +42,10 @@ public:
     // the others: never less than leastRoom, and known without looking for a middle cut.
     // Remembered by name until the name or its neighbours change.
     int cutRoom(const QFontMetrics &metrics, const QString &name) const;
+    // The width of text in metrics' font, measured once: a width depends on the text and
+    // the font alone, so it outlives every change of the names (undoing and redoing the
+    // paste of thousands of rows measures none of them again) and goes with the font.
+    int width(const QFontMetrics &metrics, const QString &text) const;
 
 private:
     struct Shared
@@ -50,9 +54,9 @@ private:
         int end = 0;
     };
     Shared sharedParts(const QString &name) const;
-    // The width of text in the font of the cut rooms, measured once: a width depends on
-    // the text alone, so it outlives every change of the names (undoing and redoing the
-    // paste of thousands of rows measures none of them again).
+    // Takes metrics as the font of the widths and cut rooms, forgetting those of another.
+    void useMetrics(const QFontMetrics &metrics) const;
+    // The width of text in the font taken.
     int advance(const QString &text) const;
     // The cut that keeps the words in the middle of the name that tell it apart
     // ("…middle…end"), read by no other name; empty where there is none.

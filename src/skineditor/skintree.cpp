@@ -148,10 +148,7 @@ int SkinTree::nameRoom(const SkinModel2SPtr &model, const SkinElementSPtr &eleme
 
 int SkinTree::nameWidth(const QString &id) const
 {
-    auto it = m_nameWidths.find(id);
-    if (it == m_nameWidths.end())
-        it = m_nameWidths.insert(id, fontMetrics().horizontalAdvance(id));
-    return *it;
+    return m_distinctNames.width(fontMetrics(), id);
 }
 
 const SkinTree::ShownName &SkinTree::shownName(const SkinModel2SPtr &model, const SkinElementSPtr &element,
@@ -222,16 +219,12 @@ void SkinTree::updateNamesWidth(const SkinModel2SPtr &model, const QList<Row> &r
         return;
     m_rowKeys = std::move(keys);
     // What no row shows any more (an element deleted or folded away) is forgotten, so the
-    // names painted are those of the rows and no more. The width of a name depends on the
-    // name and the font alone: widths are kept while the font stays, so that an undo or a
-    // redo that brings back thousands of rows measures none of them again, and let go
-    // when they come to more than a few a row.
+    // names painted are those of the rows and no more. (The names' widths are kept with
+    // the names, for as long as the font stays.)
     QSet<const SkinElement *> elements;
     for (const RowKey &row : std::as_const(m_rowKeys))
         elements.insert(row.element);
     m_shownNames.removeIf([&](QHash<const SkinElement *, ShownName>::iterator it) { return !elements.contains(it.key()); });
-    if (m_nameWidths.size() > 4 * m_rowKeys.size() + 4096)
-        m_nameWidths.clear();
     QStringList names;
     names.reserve(m_rowKeys.size());
     m_deepestNameRoom = leastNameRoom;
@@ -470,7 +463,6 @@ void SkinTree::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
-        m_nameWidths.clear();
         m_shownNames.clear();
         m_rowKeys.clear();
         slotUpdateTree();

@@ -252,11 +252,10 @@ private:
     int m_deepestNameRoom = leastNameRoom;
     int m_namesWidth = 0;
     int m_distinctWidth = 0;
-    // The names of the rows shown, which every cut keeps apart, the rows they were taken
-    // from, each name's whole width and each row's name as last cut.
+    // The names of the rows shown, which every cut keeps apart (with their widths), the
+    // rows they were taken from and each row's name as last cut.
     DistinctNames m_distinctNames;
     QList<RowKey> m_rowKeys;
-    mutable QHash<QString, int> m_nameWidths;
     mutable QHash<const SkinElement *, ShownName> m_shownNames;
     int m_rowHeight = 36;
     bool m_dragging = false;
