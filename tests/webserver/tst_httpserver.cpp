@@ -952,6 +952,10 @@ void TestHttpServer::idleKeptAliveConnectionsGoFirstWhenSlotsRunShort()
     QVERIFY(server);
     server->shared().maxOpenConnections = 3;
     server->shared().keepAliveGraceMs = 0;
+    // The connection in the middle of its request waits for as long as the others take on
+    // a busy machine: what is tried here is the order of the places, not the timeouts.
+    server->shared().headerTimeoutMs = 10 * 60 * 1000;
+    server->shared().idleTimeoutMs = 10 * 60 * 1000;
     QVERIFY(openProjectIn(server, m_dir.path()));
     server->setPrefix(QStringLiteral("P"), QFileInfo(m_dir.filePath(QStringLiteral("out"))).canonicalFilePath());
     const quint16 port = server->serverPort();
@@ -962,6 +966,8 @@ void TestHttpServer::idleKeptAliveConnectionsGoFirstWhenSlotsRunShort()
     // Every place taken: two kept-alive connections and one in the middle of its request.
     QTcpSocket kept1, kept2, reading, later1, later2;
     QVERIFY(served(kept1));
+    // The loops tell older from newer by the millisecond.
+    QTest::qWait(5);
     QVERIFY(served(kept2));
     reading.connectToHost(QStringLiteral("127.0.0.1"), port);
     QVERIFY(reading.waitForConnected(30000));
@@ -969,6 +975,7 @@ void TestHttpServer::idleKeptAliveConnectionsGoFirstWhenSlotsRunShort()
     QVERIFY(reading.waitForBytesWritten(30000));
     // Newcomers take the places of the kept-alive ones, oldest first; the one in the
     // middle of its request keeps its place.
+    QTest::qWait(5);
     QVERIFY(served(later1));
     QTRY_COMPARE_WITH_TIMEOUT(kept1.state(), QAbstractSocket::UnconnectedState, 30000);
     QCOMPARE(kept2.state(), QAbstractSocket::ConnectedState);
