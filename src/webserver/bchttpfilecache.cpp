@@ -169,11 +169,12 @@ const BcHttpFileCache::Entry *BcHttpFileCache::find(const QString &folder, const
     return node && node->value.folder == folder && node->value.name == name ? &node->value.entry : nullptr;
 }
 
-void BcHttpFileCache::remember(const QString &folder, const QString &name, const Entry &entry)
+const BcHttpFileCache::Entry *BcHttpFileCache::remember(const QString &folder, const QString &name, const Entry &entry)
 {
     KeptFile file{folder, name, entry};
     bchttpfilecache::squeeze(file.entry.path);
-    keep(m_files, bchttpfilecache::fileKey(folder, name), std::move(file));
+    const auto *node = keep(m_files, bchttpfilecache::fileKey(folder, name), std::move(file));
+    return node ? &node->value.entry : nullptr;
 }
 
 qint64 BcHttpFileCache::bytes() const

@@ -109,7 +109,8 @@ public:
     // The file remembered for name under folder, or null. It stays until the next entry
     // of the file table is looked up or kept.
     const Entry *find(const QString &folder, const QString &name);
-    void remember(const QString &folder, const QString &name, const Entry &entry);
+    // Keeps entry and gives it as kept (as find would), or null when there is no room.
+    const Entry *remember(const QString &folder, const QString &name, const Entry &entry);
     // The files remembered.
     int size() const { return m_files.size(); }
     // The bytes the tables take, as the heap gives them out.

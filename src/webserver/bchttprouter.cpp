@@ -527,10 +527,8 @@ BcHttpRouter::Step BcHttpRouter::serveFolderFile(const BcHttpRequest &request, b
         if (identified && !(path.isEmpty() ? known->path : path).endsWith(QLatin1String(".html"))) {
             if (isOwnFile(bare.get()))
                 return fileNotFound(request, answer, rest);
-            if (!path.isEmpty()) {
-                m_fileCache->remember(base, rest, describe(path, bare.get(), opened));
-                known = m_fileCache->find(base, rest);
-            }
+            if (!path.isEmpty())
+                known = m_fileCache->remember(base, rest, describe(path, bare.get(), identity));
         }
         if (identified && known && !known->path.endsWith(QLatin1String(".html")) && known->identity == identity) {
             answer->descriptor = std::move(bare);
@@ -577,8 +575,7 @@ BcHttpRouter::Step BcHttpRouter::serveFolderFile(const BcHttpRequest &request, b
     }
     const BcHttpFileCache::Entry entry = describe(*answer->file);
     if (m_fileCache && entry.identity.size >= 0) {
-        m_fileCache->remember(base, rest, entry);
-        if (const BcHttpFileCache::Entry *kept = m_fileCache->find(base, rest))
+        if (const BcHttpFileCache::Entry *kept = m_fileCache->remember(base, rest, entry))
             return serveOpenFile(request, onLoop, answer, prefix, rest, *kept, true);
     }
     return serveOpenFile(request, onLoop, answer, prefix, rest, entry);
@@ -620,15 +617,14 @@ BcHttpFileCache::Entry BcHttpRouter::describe(QFile &device) const
     return entry;
 }
 
-BcHttpFileCache::Entry BcHttpRouter::describe(const QString &path, int fd, const struct stat &opened) const
+BcHttpFileCache::Entry BcHttpRouter::describe(const QString &path, int fd, const BcHttpFileCache::Identity &identity) const
 {
     BcHttpFileCache::Entry entry;
     entry.path = path;
-    if (!BcHttpFileCache::identify(opened, &entry.identity))
-        entry.identity.size = -1;
+    entry.identity = identity;
     // Read only where the name leaves the type open, and then through the descriptor,
     // which stays the answer's.
-    bchttprouter::DescriptorReader device(fd, qint64(opened.st_size));
+    bchttprouter::DescriptorReader device(fd, identity.size);
     describeType(entry, &device);
     return entry;
 }

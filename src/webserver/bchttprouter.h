@@ -151,8 +151,8 @@ private:
                        const QString &rest, const BcHttpFileCache::Entry &entry, bool remembered = false);
     // Path, identity, time and type of an open file.
     BcHttpFileCache::Entry describe(QFile &device) const;
-    // The same for the regular file open on fd, named path, as fstat found it.
-    BcHttpFileCache::Entry describe(const QString &path, int fd, const struct stat &opened) const;
+    // The same for the regular file open on fd, named path, of the identity fstat gave.
+    BcHttpFileCache::Entry describe(const QString &path, int fd, const BcHttpFileCache::Identity &identity) const;
     // The dates, tag and type of entry, from its path and identity (size -1: none); device
     // is read from where the name leaves the type open.
     void describeType(BcHttpFileCache::Entry &entry, QIODevice *device) const;

@@ -41,18 +41,16 @@ public:
         return BcHttpRequestLog::joined(m_lines[size_t(index.row())]);
     }
 
-    // Lines in their parts, or whole in their first: a row keeps the parts, joined only
-    // when it is shown, so that a batch costs next to nothing per line on the core that
-    // also serves.
-    template<class Lines, class PartsOf>
-    void append(const Lines &lines, PartsOf partsOf)
+    // A row keeps a line's parts, joined only when it is shown, so that a batch costs next
+    // to nothing per line on the core that also serves.
+    void append(const BcHttpRequestLog::Lines &lines)
     {
         // Every line is a row at least: only the newest lines can hold a row that is kept.
         const qsizetype count = qsizetype(lines.size());
         std::vector<Line> rows;
         rows.reserve(size_t(std::min<qsizetype>(count, m_maxLines)));
         for (qsizetype i = std::max<qsizetype>(0, count - m_maxLines); i < count; ++i) {
-            const Line &line = partsOf(lines[i]);
+            const Line &line = lines[size_t(i)];
             // Each row cut as the request log cuts its lines: a path sent from the network
             // may be as long as a request may be. A line that holds line ends is as many rows.
             if (line.first.contains(QLatin1Char('\n')) || line.second.contains(QLatin1Char('\n'))) {
@@ -190,23 +188,18 @@ void BcServerLogView::appendLine(const QString &line)
 
 void BcServerLogView::appendLines(const QStringList &lines)
 {
-    followingTheEnd([&] {
-        m_model->append(lines, [](const QString &line) { return BcServerLogModel::Line(line, QString()); });
-    });
+    BcHttpRequestLog::Lines parts;
+    for (const QString &line : lines)
+        parts.emplace_back(line, QString());
+    appendLines(parts);
 }
 
 void BcServerLogView::appendLines(const BcHttpRequestLog::Lines &lines)
 {
-    followingTheEnd([&] { m_model->append(lines, [](const BcHttpRequestLog::Line &line) -> const BcHttpRequestLog::Line & { return line; }); });
-}
-
-template<class Append>
-void BcServerLogView::followingTheEnd(Append append)
-{
     // The view follows the end when it showed the end.
     const QScrollBar *bar = verticalScrollBar();
     const bool atEnd = bar->value() >= bar->maximum();
-    append();
+    m_model->append(lines);
     if (atEnd)
         scrollToBottom();
 }

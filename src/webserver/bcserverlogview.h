@@ -35,8 +35,5 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    template<class Append>
-    void followingTheEnd(Append append);
-
     BcServerLogModel *m_model;
 };
