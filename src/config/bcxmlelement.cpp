@@ -1,5 +1,7 @@
 #include "config/bcxmlelement.h"
 
+#include "config/bcxmlreader.h"
+
 #include <QHash>
 #include <QMutex>
 
@@ -666,23 +668,7 @@ const BcXmlElement::Tag *BcXmlElement::internedTag(QByteArrayView key)
             empty = &candidate;
     }
     Recent &slot = empty ? *empty : recent[first];
-    static QMutex lock;
-    static QHash<QByteArray, const Tag *> tags;
-    static std::deque<Tag> made;
-    const Tag *tag = nullptr;
-    {
-        const QMutexLocker locker(&lock);
-        const QByteArray lookup = QByteArray::fromRawData(key.data(), key.size());
-        const auto found = tags.constFind(lookup);
-        if (found != tags.constEnd()) {
-            tag = found.value();
-        } else {
-            const QString name = QString::fromLatin1(key);
-            made.push_back({name, name.toUtf8()});
-            tag = &made.back();
-            tags.insert(QByteArray(key.data(), key.size()), tag);
-        }
-    }
+    const Tag *tag = sharedTag(key, true);
     if (key.size() <= qsizetype(sizeof(slot.text))) {
         slot.data = key.data();
         slot.size = key.size();
@@ -692,7 +678,340 @@ const BcXmlElement::Tag *BcXmlElement::internedTag(QByteArrayView key)
     return tag;
 }
 
+const BcXmlElement::Tag *BcXmlElement::readTag(QByteArrayView name)
+{
+    // A text names the same few dozen tags over and over: a small table a thread, by the
+    // name's text, answers most of them without the lock. A name it has no tag for is
+    // asked again, as the table may have made one since.
+    struct Recent
+    {
+        qsizetype size = -1;
+        char text[32];
+        const Tag *tag = nullptr;
+    };
+    constexpr size_t recentCount = 256;
+    thread_local std::array<Recent, recentCount> recent;
+    if (name.size() > qsizetype(sizeof(Recent::text)))
+        return sharedTag(name, false);
+    quint32 hash = 2166136261u;
+    for (const char c : name)
+        hash = (hash ^ quint8(c)) * 16777619u;
+    Recent &slot = recent[hash & (recentCount - 1)];
+    if (slot.size == name.size() && memcmp(slot.text, name.data(), size_t(name.size())) == 0)
+        return slot.tag;
+    const Tag *tag = sharedTag(name, false);
+    if (tag) {
+        slot.size = name.size();
+        memcpy(slot.text, name.data(), size_t(name.size()));
+        slot.tag = tag;
+    }
+    return tag;
+}
+
+const BcXmlElement::Tag *BcXmlElement::sharedTag(QByteArrayView key, bool make)
+{
+    // The program's own keys number some hundreds; names read from texts get a tag of
+    // their own only while the table is below this.
+    constexpr size_t readNamesUpTo = 4096;
+    static QMutex lock;
+    static QHash<QByteArray, const Tag *> tags;
+    static std::deque<Tag> made;
+    const QMutexLocker locker(&lock);
+    const QByteArray lookup = QByteArray::fromRawData(key.data(), key.size());
+    const auto found = tags.constFind(lookup);
+    if (found != tags.constEnd())
+        return found.value();
+    if (!make && made.size() >= readNamesUpTo)
+        return nullptr;
+    const QString name = QString::fromLatin1(key);
+    made.push_back({name, name.toUtf8()});
+    const Tag *tag = &made.back();
+    tags.insert(QByteArray(key.data(), key.size()), tag);
+    return tag;
+}
+
 QString BcXmlElement::tagOf(QByteArrayView key)
 {
     return internedTag(key)->name;
+}
+
+BcXmlElement *BcXmlElement::appendNamed(QByteArrayView name)
+{
+    if (const Tag *tag = readTag(name))
+        return append(m_store->make(tag));
+    return appendElement(QString::fromLatin1(name));
+}
+
+namespace {
+
+bool isXmlBlank(char32_t c)
+{
+    return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r';
+}
+
+bool isXmlChar(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+        || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+void putUtf8(QByteArray &out, char32_t c)
+{
+    if (c < 0x80) {
+        out.append(char(c));
+    } else if (c < 0x800) {
+        out.append(char(0xC0 | (c >> 6)));
+        out.append(char(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.append(char(0xE0 | (c >> 12)));
+        out.append(char(0x80 | ((c >> 6) & 0x3F)));
+        out.append(char(0x80 | (c & 0x3F)));
+    } else {
+        out.append(char(0xF0 | (c >> 18)));
+        out.append(char(0x80 | ((c >> 12) & 0x3F)));
+        out.append(char(0x80 | ((c >> 6) & 0x3F)));
+        out.append(char(0x80 | (c & 0x3F)));
+    }
+}
+
+template <class Unit>
+char32_t referencedChar(const Unit *name, qsizetype size)
+{
+    const auto is = [name, size](const char *word) {
+        const qsizetype length = qsizetype(std::strlen(word));
+        if (size != length)
+            return false;
+        for (qsizetype i = 0; i < length; ++i) {
+            if (char32_t(std::make_unsigned_t<Unit>(name[i])) != char32_t(uchar(word[i])))
+                return false;
+        }
+        return true;
+    };
+    if (size >= 2 && name[0] == '#') {
+        const bool hex = name[1] == 'x';
+        const qsizetype from = hex ? 2 : 1;
+        // Digits only, as many as the largest character takes.
+        if (size - from <= 0 || size - from > 8)
+            return 0;
+        char32_t value = 0;
+        for (qsizetype i = from; i < size; ++i) {
+            const char32_t d = char32_t(std::make_unsigned_t<Unit>(name[i]));
+            int digit = -1;
+            if (d >= U'0' && d <= U'9')
+                digit = int(d - U'0');
+            else if (hex && d >= U'a' && d <= U'f')
+                digit = int(d - U'a') + 10;
+            else if (hex && d >= U'A' && d <= U'F')
+                digit = int(d - U'A') + 10;
+            if (digit < 0)
+                return 0;
+            value = value * (hex ? 16 : 10) + char32_t(digit);
+        }
+        return isXmlChar(value) ? value : 0;
+    }
+    if (is("lt"))
+        return U'<';
+    if (is("gt"))
+        return U'>';
+    if (is("amp"))
+        return U'&';
+    if (is("apos"))
+        return U'\'';
+    if (is("quot"))
+        return U'"';
+    return 0;
+}
+
+// The text between two tags as the UTF-8 its element keeps, references resolved and line
+// ends normalised as an XML reader does (a raw CR, alone or before LF, is a LF; one
+// written as a reference stays). False at anything the plain form does not hold. *blank
+// tells a text of only blanks, which the DOM does not keep.
+template <class Unit>
+bool decodeText(const Unit *p, qsizetype from, qsizetype to, QByteArray &out, bool *blank)
+{
+    using Code = std::make_unsigned_t<Unit>;
+    out.clear();
+    bool onlyBlanks = true;
+    for (qsizetype at = from; at < to;) {
+        const char32_t c = char32_t(Code(p[at]));
+        if (c == U'&') {
+            qsizetype semicolon = at + 1;
+            while (semicolon < to && semicolon - at <= 10 && p[semicolon] != ';')
+                ++semicolon;
+            if (semicolon >= to || p[semicolon] != ';')
+                return false;
+            const char32_t referenced = referencedChar(p + at + 1, semicolon - at - 1);
+            if (referenced == 0)
+                return false;
+            onlyBlanks = onlyBlanks && isXmlBlank(referenced);
+            putUtf8(out, referenced);
+            at = semicolon + 1;
+            continue;
+        }
+        if (c == U'\r') {
+            out.append('\n');
+            at += at + 1 < to && p[at + 1] == '\n' ? 2 : 1;
+            continue;
+        }
+        if (c < 0x80) {
+            if (c < 0x20 && c != U'\t' && c != U'\n')
+                return false;
+            // "]]>" ends a section that never began.
+            if (c == U'>' && at - from >= 2 && p[at - 1] == ']' && p[at - 2] == ']')
+                return false;
+            onlyBlanks = onlyBlanks && isXmlBlank(c);
+            out.append(char(c));
+            ++at;
+            continue;
+        }
+        onlyBlanks = false;
+        if constexpr (sizeof(Unit) == 1) {
+            // Valid UTF-8: the lead byte names how many bytes follow. U+FFFE and U+FFFF
+            // are no XML characters.
+            const qsizetype length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+            if (at + length > to)
+                return false;
+            if (c == 0xEF && Code(p[at + 1]) == 0xBF && Code(p[at + 2]) >= 0xBE)
+                return false;
+            out.append(reinterpret_cast<const char *>(p + at), length);
+            at += length;
+        } else {
+            char32_t code = c;
+            qsizetype length = 1;
+            if (c >= 0xD800 && c <= 0xDBFF) {
+                const char32_t low = at + 1 < to ? char32_t(Code(p[at + 1])) : 0;
+                if (low < 0xDC00 || low > 0xDFFF)
+                    return false;
+                code = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                length = 2;
+            } else if (!isXmlChar(c)) {
+                return false;
+            }
+            putUtf8(out, code);
+            at += length;
+        }
+    }
+    *blank = onlyBlanks;
+    return true;
+}
+
+template <class Unit>
+bool readPlainTag(const Unit *p, qsizetype n, qsizetype at, BcXmlPlainTag *tag)
+{
+    using Code = std::make_unsigned_t<Unit>;
+    const auto unit = [p](qsizetype i) { return char32_t(Code(p[i])); };
+    const auto nameStart = [](char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || c == U'_'; };
+    const auto nameChar = [&nameStart](char32_t c) {
+        return nameStart(c) || (c >= U'0' && c <= U'9') || c == U'-' || c == U'.';
+    };
+    ++at;
+    tag->closing = at < n && unit(at) == U'/';
+    if (tag->closing)
+        ++at;
+    if (at >= n || !nameStart(unit(at)))
+        return false;
+    tag->nameFrom = at;
+    while (at < n && nameChar(unit(at)))
+        ++at;
+    tag->nameSize = at - tag->nameFrom;
+    while (at < n && isXmlBlank(unit(at)))
+        ++at;
+    tag->empty = !tag->closing && at < n && unit(at) == U'/';
+    if (tag->empty)
+        ++at;
+    if (at >= n || unit(at) != U'>')
+        return false;
+    tag->end = at + 1;
+    return true;
+}
+
+} // namespace
+
+// Trees are read and written by recursion: deeper ones are the full parser's, which
+// refuses what nests beyond its limit.
+constexpr size_t plainDepthLimit = size_t(BcXmlReader::maxDepth);
+
+template <class Unit>
+bool BcXmlElement::parseInto(const Unit *p, qsizetype n)
+{
+    // The open elements, with where their names lie in the text.
+    struct Open
+    {
+        BcXmlElement *element;
+        qsizetype nameFrom;
+        qsizetype nameSize;
+    };
+    std::vector<Open> open;
+    QByteArray name;
+    QByteArray text;
+    qsizetype at = 0;
+    while (at < n) {
+        qsizetype tag = at;
+        while (tag < n && p[tag] != '<')
+            ++tag;
+        if (tag > at) {
+            bool blank = true;
+            if (!decodeText(p, at, tag, text, &blank))
+                return false;
+            if (!blank) {
+                // Text outside every element, or after a child, is not the plain form.
+                if (open.empty() || !open.back().element->m_children.empty())
+                    return false;
+                open.back().element->setTextUtf8(text);
+            }
+        }
+        if (tag >= n)
+            break;
+        BcXmlPlainTag read;
+        if (!readPlainTag(p, n, tag, &read))
+            return false;
+        at = read.end;
+        const Unit *readName = p + read.nameFrom;
+        if (read.closing) {
+            if (open.empty() || open.back().nameSize != read.nameSize
+                || !std::equal(readName, readName + read.nameSize, p + open.back().nameFrom))
+                return false;
+            open.pop_back();
+            continue;
+        }
+        // Deeper than any tree the program writes: the full parser, with its limits, reads it.
+        if (open.size() >= plainDepthLimit)
+            return false;
+        name.resize(read.nameSize);
+        std::copy(readName, readName + read.nameSize, name.begin());
+        BcXmlElement *element = (open.empty() ? this : open.back().element)->appendNamed(name);
+        if (!read.empty)
+            open.push_back({element, read.nameFrom, read.nameSize});
+    }
+    return open.empty();
+}
+
+bool BcXmlElement::appendParsed(QStringView text)
+{
+    return parseInto(text.utf16(), text.size());
+}
+
+bool BcXmlElement::appendParsed(QByteArrayView utf8)
+{
+    return parseInto(utf8.data(), utf8.size());
+}
+
+char32_t bcXmlReferencedChar(QStringView name)
+{
+    return referencedChar(name.utf16(), name.size());
+}
+
+char32_t bcXmlReferencedChar(QByteArrayView name)
+{
+    return referencedChar(name.data(), name.size());
+}
+
+bool bcXmlReadPlainTag(QStringView text, qsizetype at, BcXmlPlainTag *tag)
+{
+    return readPlainTag(text.utf16(), text.size(), at, tag);
+}
+
+bool bcXmlReadPlainTag(QByteArrayView text, qsizetype at, BcXmlPlainTag *tag)
+{
+    return readPlainTag(text.data(), text.size(), at, tag);
 }

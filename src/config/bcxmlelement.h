@@ -48,6 +48,18 @@ public:
     BcXmlElement *appendElement(const QString &name);
     // The same with the tag for a key (tagOf), which later lookups tell by its address.
     BcXmlElement *appendTag(QByteArrayView key);
+
+    // Reads elements written in the form this class writes (tags without attributes, each
+    // text before its element's children, the five named references and numeric ones) and
+    // appends them, in order, as children of this element. The tree then reads as the
+    // DOM's would from the same text: a text of only blanks is dropped, line ends are
+    // normalised, references resolved. False at anything else (attributes, comments,
+    // CDATA, processing instructions, a text after a child element, tags that do not
+    // match, a name outside ASCII, a character XML does not allow), with what was appended
+    // left in place: the caller then reads the text with a full parser. The text is
+    // UTF-16, or valid UTF-8.
+    bool appendParsed(QStringView text);
+    bool appendParsed(QByteArrayView utf8);
     // The first child element with the tag, or null; the next after `after` when given.
     BcXmlElement *firstElement(QLatin1StringView tag, const BcXmlElement *after = nullptr) const;
     // The same for a tag as tagOf gives it, found the faster.
@@ -81,6 +93,15 @@ private:
     BcXmlElement(const Tag *tag, Store *store);
 
     static const Tag *internedTag(QByteArrayView key);
+    // The shared tag for a name read from a text, or null when it has none: names read
+    // get tags only while few tags exist, so that texts of endless names cannot fill the
+    // table, which is never emptied. An element without a tag keeps its name itself and
+    // is found by it all the same.
+    static const Tag *readTag(QByteArrayView name);
+    static const Tag *sharedTag(QByteArrayView key, bool make);
+    BcXmlElement *appendNamed(QByteArrayView name);
+    template <class Unit>
+    bool parseInto(const Unit *text, qsizetype size);
     BcXmlElement *firstTagged(const Tag *tag) const;
     BcXmlElement *append(BcXmlElement *child);
     void indexChild(size_t position);
@@ -121,3 +142,26 @@ private:
 // (so they survive attribute-value normalisation); all text escapes carriage returns and
 // the ">" that closes "]]>".
 void bcXmlAppendEscaped(QString &out, QStringView text, bool encodeQuotes, bool attributeValue);
+
+// The character a reference names, from the text between "&" and ";": one of the five
+// named ones, or a number of at most eight digits (decimal, or hexadecimal after "x")
+// naming a character XML allows. 0 for anything else.
+char32_t bcXmlReferencedChar(QStringView name);
+char32_t bcXmlReferencedChar(QByteArrayView name);
+
+// A tag of the plain form, as bcXmlReadPlainTag finds it: where its name lies and where
+// the tag ends, in units of the text; whether it ends an element, or is one that is empty.
+struct BcXmlPlainTag
+{
+    qsizetype nameFrom = 0;
+    qsizetype nameSize = 0;
+    qsizetype end = 0;
+    bool closing = false;
+    bool empty = false;
+};
+
+// Reads the tag whose "<" is at `at`: a start, end or empty tag without attributes whose
+// name is ASCII letters, digits, "_", "-" and "." (no colon: some parsers refuse some
+// names that hold one), blanks allowed before its end. False for anything else.
+bool bcXmlReadPlainTag(QStringView text, qsizetype at, BcXmlPlainTag *tag);
+bool bcXmlReadPlainTag(QByteArrayView text, qsizetype at, BcXmlPlainTag *tag);

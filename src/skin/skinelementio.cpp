@@ -535,6 +535,21 @@ void SkinElementExternal::load(VlmConfigSkinElement *node, ZipContainer *contain
     // Early files kept the two flags under the tags "true" and "false". They are removed
     // past the node, so its index of keys goes first.
     node->dropKeyIndex();
+    if (BcXmlElement *plain = node->plainElement()) {
+        for (const char *tag : {"true", "false"}) {
+            for (const BcXmlElement *e : plain->children()) {
+                if (e->name() != QLatin1String(tag))
+                    continue;
+                const bool on = e->allText() == QLatin1String("1");
+                if (tag[0] == 't')
+                    externalEnlarge = on;
+                else
+                    externalClip = on;
+            }
+            plain->removeElements(QLatin1StringView(tag));
+        }
+        return;
+    }
     QDomNode xml = node->node();
     for (const char *tag : {"true", "false"}) {
         QDomElement e = xml.firstChildElement(QLatin1String(tag));

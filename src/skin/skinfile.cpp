@@ -270,11 +270,6 @@ QuickCut quickElementPiecesIn(const Unit *p, qsizetype n, std::vector<ElementPie
     const QuickCut gaveUp = QuickCut::GaveUp;
     using Code = std::make_unsigned_t<Unit>;
     const auto unit = [p](qsizetype at) { return char32_t(Code(p[at])); };
-    // No colon: the program writes none, and a parser refuses some names that hold one.
-    const auto nameStart = [](char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || c == U'_'; };
-    const auto nameChar = [&nameStart](char32_t c) {
-        return nameStart(c) || (c >= U'0' && c <= U'9') || c == U'-' || c == U'.';
-    };
     const auto space = [](char32_t c) { return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r'; };
     const auto xmlChar = [](char32_t c) {
         return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
@@ -343,34 +338,13 @@ QuickCut quickElementPiecesIn(const Unit *p, qsizetype n, std::vector<ElementPie
                     return gaveUp;
                 const qsizetype nameFrom = at + 1;
                 const qsizetype nameSize = semicolon - nameFrom;
-                if (nameSize > 0 && unit(nameFrom) == U'#') {
-                    // Digits only: a number reader would also take a sign or spaces.
-                    const bool hex = nameSize > 1 && unit(nameFrom + 1) == U'x';
-                    const qsizetype digitsFrom = nameFrom + (hex ? 2 : 1);
-                    const qsizetype digits = semicolon - digitsFrom;
-                    if (digits <= 0 || digits > 8)
-                        return gaveUp;
-                    char32_t value = 0;
-                    for (qsizetype i = digitsFrom; i < semicolon; ++i) {
-                        const char32_t d = unit(i);
-                        int digit = -1;
-                        if (d >= U'0' && d <= U'9')
-                            digit = int(d - U'0');
-                        else if (hex && d >= U'a' && d <= U'f')
-                            digit = int(d - U'a') + 10;
-                        else if (hex && d >= U'A' && d <= U'F')
-                            digit = int(d - U'A') + 10;
-                        if (digit < 0)
-                            return gaveUp;
-                        value = value * (hex ? 16 : 10) + char32_t(digit);
-                    }
-                    if (!xmlChar(value))
-                        return gaveUp;
-                } else if (!spells(nameFrom, nameSize, "lt") && !spells(nameFrom, nameSize, "gt")
-                           && !spells(nameFrom, nameSize, "amp") && !spells(nameFrom, nameSize, "apos")
-                           && !spells(nameFrom, nameSize, "quot")) {
+                char32_t referenced = 0;
+                if constexpr (sizeof(Unit) == 1)
+                    referenced = bcXmlReferencedChar(QByteArrayView(p + nameFrom, nameSize));
+                else
+                    referenced = bcXmlReferencedChar(QStringView(p + nameFrom, nameSize));
+                if (referenced == 0)
                     return gaveUp;
-                }
                 at = semicolon + 1;
                 continue;
             }
@@ -399,24 +373,19 @@ QuickCut quickElementPiecesIn(const Unit *p, qsizetype n, std::vector<ElementPie
         if (textKept && (totalText += tagStart - textFrom) > skinMaxTotalText)
             return refuse(skinTooMuchTextText(), textFrom);
         textKept = false;
-        ++at;
-        const bool closing = at < n && unit(at) == U'/';
-        if (closing)
-            ++at;
-        if (at >= n || !nameStart(unit(at)))
+        BcXmlPlainTag read;
+        bool tagRead = false;
+        if constexpr (sizeof(Unit) == 1)
+            tagRead = bcXmlReadPlainTag(QByteArrayView(p, n), tagStart, &read);
+        else
+            tagRead = bcXmlReadPlainTag(QStringView(p, n), tagStart, &read);
+        if (!tagRead)
             return gaveUp;
-        const qsizetype nameFrom = at;
-        while (at < n && nameChar(unit(at)))
-            ++at;
-        const qsizetype nameSize = at - nameFrom;
-        while (at < n && space(unit(at)))
-            ++at;
-        const bool empty = !closing && at < n && unit(at) == U'/';
-        if (empty)
-            ++at;
-        if (at >= n || unit(at) != U'>')
-            return gaveUp;
-        ++at;
+        at = read.end;
+        const qsizetype nameFrom = read.nameFrom;
+        const qsizetype nameSize = read.nameSize;
+        const bool closing = read.closing;
+        const bool empty = read.empty;
         textFrom = at;
         if (!closing) {
             if ((open.empty() && rootSeen) || open.size() >= size_t(skinMaxXmlDepth))
@@ -583,6 +552,14 @@ Text textWithoutPieces(const Text &text, const std::vector<ElementPiece> &pieces
     return rest;
 }
 
+// A batch of pieces as read: plain elements, or a document; neither when it does not
+// parse.
+struct ParsedBatch
+{
+    std::unique_ptr<BcXmlElement> plain;
+    std::unique_ptr<QDomDocument> document;
+};
+
 // Hands the pieces' nodes to take in document order, parsed a batch at a time; false
 // when a batch does not parse.
 template<typename Text>
@@ -597,6 +574,16 @@ bool readElementPieces(const Text &text, const std::vector<ElementPiece> &pieces
     constexpr size_t batchesAhead = 2;
     const auto parseBatch = [view, &pieces](size_t first) {
         const size_t last = std::min(pieces.size(), first + elementsPerBatch);
+        // The pieces are read as plain elements where they are in the form the program
+        // writes, which is most of the time; else as a document.
+        ParsedBatch batch;
+        batch.plain = std::make_unique<BcXmlElement>(QStringLiteral("elements"));
+        bool plain = true;
+        for (size_t i = first; i < last && plain; ++i)
+            plain = batch.plain->appendParsed(view.sliced(pieces[i].start, pieces[i].end - pieces[i].start));
+        if (plain)
+            return batch;
+        batch.plain.reset();
         // Without a declaration, bytes are read as UTF-8.
         const auto ascii = [](const char *tag) {
             if constexpr (std::is_same_v<Text, QString>)
@@ -609,12 +596,12 @@ bool readElementPieces(const Text &text, const std::vector<ElementPiece> &pieces
         for (size_t i = first; i < last; ++i)
             batchText += view.sliced(pieces[i].start, pieces[i].end - pieces[i].start);
         batchText += ascii("</elements>");
-        auto batch = std::make_unique<QDomDocument>();
-        if (!batch->setContent(batchText))
-            batch.reset();
+        batch.document = std::make_unique<QDomDocument>();
+        if (!batch.document->setContent(batchText))
+            batch.document.reset();
         return batch;
     };
-    std::deque<std::future<std::unique_ptr<QDomDocument>>> ahead;
+    std::deque<std::future<ParsedBatch>> ahead;
     size_t nextFirst = 0;
     const auto parseAhead = [&]() {
         // A skin of one batch is parsed where it is read.
@@ -632,7 +619,7 @@ bool readElementPieces(const Text &text, const std::vector<ElementPiece> &pieces
     };
     for (size_t first = 0; first < pieces.size(); first += elementsPerBatch) {
         parseAhead();
-        std::unique_ptr<QDomDocument> batch;
+        ParsedBatch batch;
         if (ahead.empty()) {
             batch = parseBatch(first);
             nextFirst = std::max(nextFirst, first + elementsPerBatch);
@@ -641,9 +628,15 @@ bool readElementPieces(const Text &text, const std::vector<ElementPiece> &pieces
             ahead.pop_front();
             parseAhead();
         }
-        if (!batch)
+        if (batch.plain) {
+            VlmConfigSkinElement node(batch.plain.get());
+            for (VlmConfigSkinElement *child : std::as_const(node.elements))
+                take(child);
+            continue;
+        }
+        if (!batch.document)
             return false;
-        VlmConfigSkinElement node(batch->documentElement());
+        VlmConfigSkinElement node(batch.document->documentElement());
         for (VlmConfigSkinElement *child : std::as_const(node.elements))
             take(child);
     }

@@ -112,6 +112,16 @@ void VlmConfigSkinElement::deleteChildren()
 
 void VlmConfigSkinElement::buildChildren()
 {
+    if (const BcXmlElement *plain = plainElement()) {
+        for (BcXmlElement *e : plain->children())
+            vlmTakeChildNode(this, e, e->name(), "element", elements)
+                || vlmTakeChildNode(this, e, e->name(), "action", actions)
+                || vlmTakeChildNode(this, e, e->name(), "modifier", modifiers)
+                || vlmTakeChildNode(this, e, e->name(), "logicblock", logicBlocks)
+                || vlmTakeChildNode(this, e, e->name(), "externalfile", externalFiles)
+                || vlmTakeChildNode(this, e, e->name(), "localfile", localFiles);
+        return;
+    }
     for (QDomElement e = node().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         const QString tag = e.tagName();
         vlmTakeChildNode(this, e, tag, "element", elements) || vlmTakeChildNode(this, e, tag, "action", actions)

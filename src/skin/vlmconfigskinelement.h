@@ -21,6 +21,7 @@ public:
     explicit VlmConfigSkinElementLogicExpression(BcXmlElement *element)
         : BcConfigNode(element)
     {
+        buildChildren();
     }
     ~VlmConfigSkinElementLogicExpression() override;
     void deleteChildren() override;
@@ -51,6 +52,7 @@ public:
     explicit VlmConfigSkinElementLogic(BcXmlElement *element)
         : BcConfigNode(element)
     {
+        buildChildren();
     }
     ~VlmConfigSkinElementLogic() override;
     void deleteChildren() override;
@@ -68,6 +70,7 @@ public:
     explicit VlmConfigSkinElementAction(BcXmlElement *element)
         : BcConfigNode(element)
     {
+        buildChildren();
     }
     ~VlmConfigSkinElementAction() override;
     void deleteChildren() override;
@@ -105,6 +108,7 @@ public:
     explicit VlmConfigSkinElement(BcXmlElement *element)
         : BcConfigNode(element)
     {
+        buildChildren();
     }
     ~VlmConfigSkinElement() override;
     void deleteChildren() override;
@@ -170,8 +174,9 @@ T *vlmAddChildNode(BcConfigNode *parent, const QString &tag, QList<T *> &list)
 
 // Wraps the element, whose tag the caller read once, in a node of class T when that tag
 // is the given one (compared exactly); false when the tag differs.
-template<class T>
-bool vlmTakeChildNode(BcConfigNode *parent, const QDomElement &element, const QString &elementTag,
+// The element is a QDomElement, or a plain element's pointer under a plain node.
+template<class T, class Element>
+bool vlmTakeChildNode(BcConfigNode *parent, const Element &element, const QString &elementTag,
                       const char *tag, QList<T *> &list)
 {
     if (elementTag != QLatin1String(tag))
@@ -186,6 +191,18 @@ bool vlmTakeChildNode(BcConfigNode *parent, const QDomElement &element, const QS
 template<class T>
 void vlmCollectChildNodes(BcConfigNode *parent, const QString &tag, QList<T *> &list)
 {
+    if constexpr (std::is_constructible_v<T, BcXmlElement *>) {
+        if (const BcXmlElement *plain = parent->plainElement()) {
+            for (BcXmlElement *e : plain->children()) {
+                if (e->name() == tag) {
+                    T *child = new T(e);
+                    child->setParent(parent);
+                    list.append(child);
+                }
+            }
+            return;
+        }
+    }
     for (QDomElement e = parent->node().firstChildElement(tag); !e.isNull();
          e = e.nextSiblingElement(tag)) {
         T *child = new T(e);

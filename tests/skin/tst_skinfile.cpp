@@ -800,6 +800,8 @@ private slots:
     void largeSavedDescriptionLoadsBack();
     void elementsReadAloneOrWithTheDocument_data();
     void elementsReadAloneOrWithTheDocument();
+    void batchesReadPlainOrAsDocumentsInOrder_data();
+    void batchesReadPlainOrAsDocumentsInOrder();
     void elementTextsReadFromTheirBytes_data();
     void elementTextsReadFromTheirBytes();
     void packageLayout();
@@ -1167,6 +1169,45 @@ void TestSkinFile::elementsReadAloneOrWithTheDocument()
     }
     QCOMPARE(ids, QStringList({"a", "b", "b/b1", "c"}));
     QCOMPARE(texts.value(0), QStringLiteral("x & y"));
+}
+
+// Elements are read a batch at a time, as plain elements where a batch holds only the
+// form the program writes and as a document where it holds more (a comment, an
+// attribute): a skin of both kinds of batch reads every element, in order, with its text.
+void TestSkinFile::batchesReadPlainOrAsDocumentsInOrder_data()
+{
+    QTest::addColumn<QString>("odd");
+    QTest::newRow("comment") << QStringLiteral("<!-- note -->");
+    QTest::newRow("attribute") << QStringLiteral("<note kind=\"x\"/>");
+    QTest::newRow("CDATA") << QStringLiteral("<note><![CDATA[<x>]]></note>");
+}
+
+void TestSkinFile::batchesReadPlainOrAsDocumentsInOrder()
+{
+    QFETCH(QString, odd);
+    constexpr int count = 1100;
+    QString xml = QStringLiteral("<skin><elements>");
+    for (int i = 0; i < count; ++i) {
+        xml += QStringLiteral("<element><type>text</type><id>e%1</id><text>t &amp; %1\r\n</text>%2</element>")
+                   .arg(i)
+                   .arg(i == 700 ? odd : QString());
+    }
+    xml += QStringLiteral("</elements></skin>");
+    for (const bool validUtf8 : {true, false}) {
+        SkinSPtr skin = makeSkin();
+        // Bytes that are no UTF-8 have the elements cut from the text as a string.
+        QByteArray bytes = xml.toUtf8();
+        if (!validUtf8)
+            bytes.replace("<skin>", "<skin><notes>\xFF</notes>");
+        QCOMPARE(skin->fromXml(bytes, nullptr), 0);
+        QCOMPARE(skin->rootElement->children.size(), count);
+        for (int i = 0; i < count; ++i) {
+            const auto *element = dynamic_cast<const SkinElementText *>(skin->rootElement->children.at(i).get());
+            QVERIFY(element);
+            QCOMPARE(element->id(), QStringLiteral("e%1").arg(i));
+            QCOMPARE(element->text, QStringLiteral("t & %1\n").arg(i));
+        }
+    }
 }
 
 // The elements of a skin in valid UTF-8 are cut from its bytes; other bytes go through
