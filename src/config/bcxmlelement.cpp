@@ -827,11 +827,34 @@ char32_t referencedChar(const Unit *name, qsizetype size)
 // written as a reference stays). False at anything the plain form does not hold. *blank
 // tells a text of only blanks, which the DOM does not keep.
 template <class Unit>
-bool decodeText(const Unit *p, qsizetype from, qsizetype to, QByteArray &out, bool *blank)
+bool decodeText(const Unit *p, qsizetype from, qsizetype to, QByteArray &out, QByteArrayView *utf8, bool *blank)
 {
     using Code = std::make_unsigned_t<Unit>;
-    out.clear();
+    // Most texts are ASCII without a reference or a CR, and most runs between tags are
+    // blanks: those are taken as they stand, UTF-8 without a copy.
     bool onlyBlanks = true;
+    qsizetype plainTo = from;
+    for (; plainTo < to; ++plainTo) {
+        const Code c = Code(p[plainTo]);
+        if (c >= 0x80 || c == '&' || c == '\r' || c == '>' || (c < 0x20 && c != '\t' && c != '\n'))
+            break;
+        onlyBlanks = onlyBlanks && (c == ' ' || c == '\t' || c == '\n');
+    }
+    if (plainTo == to) {
+        *blank = onlyBlanks;
+        if (onlyBlanks) {
+            *utf8 = QByteArrayView();
+        } else if constexpr (sizeof(Unit) == 1) {
+            *utf8 = QByteArrayView(p + from, to - from);
+        } else {
+            out.resize(to - from);
+            std::copy(p + from, p + to, out.data());
+            *utf8 = out;
+        }
+        return true;
+    }
+    out.clear();
+    onlyBlanks = true;
     for (qsizetype at = from; at < to;) {
         const char32_t c = char32_t(Code(p[at]));
         if (c == U'&') {
@@ -892,6 +915,7 @@ bool decodeText(const Unit *p, qsizetype from, qsizetype to, QByteArray &out, bo
         }
     }
     *blank = onlyBlanks;
+    *utf8 = out;
     return true;
 }
 
@@ -951,13 +975,14 @@ bool BcXmlElement::parseInto(const Unit *p, qsizetype n)
             ++tag;
         if (tag > at) {
             bool blank = true;
-            if (!decodeText(p, at, tag, text, &blank))
+            QByteArrayView decoded;
+            if (!decodeText(p, at, tag, text, &decoded, &blank))
                 return false;
             if (!blank) {
                 // Text outside every element, or after a child, is not the plain form.
                 if (open.empty() || !open.back().element->m_children.empty())
                     return false;
-                open.back().element->setTextUtf8(text);
+                open.back().element->setTextUtf8(decoded);
             }
         }
         if (tag >= n)
