@@ -76,7 +76,7 @@ void BM_ActionsTableNameLists(benchmark::State &state)
     ActionsTable table(model, &host);
     for (auto _ : state) {
         table.slotUpdateEditTable();
-        benchmark::DoNotOptimize(table.elementIds.size());
+        benchmark::DoNotOptimize(table.targetIds().elementIds.size());
     }
 }
 BENCHMARK(BM_ActionsTableNameLists)->Arg(2000)->Unit(benchmark::kMillisecond);

@@ -124,12 +124,12 @@ private slots:
         QWidget host;
         ActionsTable table(model, &host);
         table.slotUpdateEditTable();
-        QCOMPARE(table.elementIds, QStringList({"_self", "_parent", "B", "a", "anim", "clip", "vim"}));
-        QCOMPARE(table.soundIds, QStringList({"Beep", "clip", "vim"}));
-        QCOMPARE(table.mediaIds, QStringList({"Beep", "clip", "anim"}));
-        QCOMPARE(table.videoServiceIds, QStringList({"vim"}));
-        QCOMPARE(table.valueTargetIds, QStringList({"clip", "vim"}));
-        QCOMPARE(table.variableNames, QStringList({"zeta", "alpha"}));
+        QCOMPARE(table.targetIds().elementIds, QStringList({"_self", "_parent", "B", "a", "anim", "clip", "vim"}));
+        QCOMPARE(table.targetIds().soundIds, QStringList({"Beep", "clip", "vim"}));
+        QCOMPARE(table.targetIds().mediaIds, QStringList({"Beep", "clip", "anim"}));
+        QCOMPARE(table.targetIds().videoServiceIds, QStringList({"vim"}));
+        QCOMPARE(table.targetIds().valueTargetIds, QStringList({"clip", "vim"}));
+        QCOMPARE(table.targetIds().variableNames, QStringList({"zeta", "alpha"}));
     }
 
     void valueTargetsOfTheCurrentElement_data()
@@ -157,7 +157,7 @@ private slots:
         QWidget host;
         ActionsTable table(model, &host);
         table.slotUpdateEditTable();
-        QCOMPARE(table.valueTargetIds, expected);
+        QCOMPARE(table.targetIds().valueTargetIds, expected);
     }
 
     void emptySkinStillOffersSelfAndParent()
@@ -166,8 +166,8 @@ private slots:
         QWidget host;
         ActionsTable table(model, &host);
         table.slotUpdateEditTable();
-        QCOMPARE(table.elementIds, QStringList({"_self", "_parent"}));
-        QVERIFY(table.soundIds.isEmpty() && table.mediaIds.isEmpty() && table.videoServiceIds.isEmpty());
+        QCOMPARE(table.targetIds().elementIds, QStringList({"_self", "_parent"}));
+        QVERIFY(table.targetIds().soundIds.isEmpty() && table.targetIds().mediaIds.isEmpty() && table.targetIds().videoServiceIds.isEmpty());
     }
 
     void cellTextsAndWarnings()

@@ -155,7 +155,7 @@ ActionEditor::ActionEditor(int row, ActionsTable *table, QWidget *raiseWindow)
     for (const ActionSourceEntry &source : actionSources())
         cbSource->addItem(source.name, source.id, source.category);
     if (m_table)
-        cbSourceVariable->addItems(m_table->variableNames);
+        cbSourceVariable->addItems(m_table->targetIds().variableNames);
     for (const ActionCategory &category : actionCategories())
         cbAction->addItem(category.text, category.id);
     for (int id = 0; id <= 5; ++id)
@@ -485,9 +485,9 @@ void ActionEditor::refillMediaTargets(int type)
     if (type == ActionTypeVisibilityMedia) {
         // The table keeps no media-visibility list: such targets are typed.
     } else {
-        ids = m_table->mediaIds;
+        ids = m_table->targetIds().mediaIds;
         if (type != ActionTypeActivateMedia)
-            ids += m_table->videoServiceIds;
+            ids += m_table->targetIds().videoServiceIds;
         if (type != ActionTypePauseMedia && type != ActionTypeStopMedia)
             ids.removeAll(QStringLiteral("_main"));
     }
@@ -551,10 +551,10 @@ void ActionEditor::applyLayout(bool typeChanged)
     if (changed && m_table) {
         switch (layoutOf(currentType()).target) {
         case SkinActionTarget::Element:
-            refillTargets(m_table->elementIds);
+            refillTargets(m_table->targetIds().elementIds);
             break;
         case SkinActionTarget::ValueTarget:
-            refillTargets(m_table->valueTargetIds);
+            refillTargets(m_table->targetIds().valueTargetIds);
             leValue1->clear();
             break;
         default:
@@ -690,7 +690,7 @@ void ActionEditor::applyTarget(const TypeLayout &step)
     case SkinActionTarget::Sound:
         showTarget();
         if (step.typeChanged && m_table) {
-            QStringList ids = m_table->soundIds;
+            QStringList ids = m_table->targetIds().soundIds;
             // A type that sets no level may reach every sound at once.
             if (!step.layout.numbers[0].label)
                 ids.insert(std::min<qsizetype>(3, ids.size()), QStringLiteral("_all"));
@@ -1003,7 +1003,7 @@ void ActionEditor::layoutVariable(TypeLayout &step)
     if (step.typeChanged && m_table) {
         const QSignalBlocker blocker(cbVariableName);
         cbVariableName->clear();
-        cbVariableName->addItems(m_table->variableNames);
+        cbVariableName->addItems(m_table->targetIds().variableNames);
     } else if (lastVariableIndex >= 0) {
         const QSignalBlocker blocker(cbVariableName);
         cbVariableName->setCurrentIndex(lastVariableIndex);

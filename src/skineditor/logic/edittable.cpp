@@ -68,15 +68,23 @@ EditTable::~EditTable() = default;
 
 void EditTable::slotUpdateEditTable()
 {
+    m_targetIds.reset();
+}
+
+const EditTable::TargetIds &EditTable::targetIds() const
+{
+    if (m_targetIds)
+        return *m_targetIds;
+    TargetIds &ids = m_targetIds.emplace();
     const std::shared_ptr<SkinModel2> skin = model();
     if (!skin)
-        return;
-    elementIds.clear();
-    soundIds.clear();
-    mediaIds.clear();
-    videoServiceIds.clear();
-    valueTargetIds.clear();
-    variableNames.clear();
+        return ids;
+    QStringList &elementIds = ids.elementIds;
+    QStringList &soundIds = ids.soundIds;
+    QStringList &mediaIds = ids.mediaIds;
+    QStringList &videoServiceIds = ids.videoServiceIds;
+    QStringList &valueTargetIds = ids.valueTargetIds;
+    QStringList &variableNames = ids.variableNames;
 
     if (skin->rootElement)
         skin->rootElement->collectIds(elementIds);
@@ -118,6 +126,7 @@ void EditTable::slotUpdateEditTable()
     }
     removeLaterDuplicates(soundIds);
     removeLaterDuplicates(mediaIds);
+    return ids;
 }
 
 QMenu *EditTable::createContextMenu(int row)

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QMenu;
 class QMimeData;
@@ -30,13 +31,20 @@ public:
     SkinElementSPtr element() const { return m_element; }
     QWidget *host() const { return m_host; }
 
-    // Offered by the action editor; rebuilt from the skin on every slotUpdateEditTable.
-    QStringList elementIds;
-    QStringList soundIds;
-    QStringList mediaIds;
-    QStringList videoServiceIds;
-    QStringList valueTargetIds;
-    QStringList variableNames;
+    // The names the action editor offers.
+    struct TargetIds
+    {
+        QStringList elementIds;
+        QStringList soundIds;
+        QStringList mediaIds;
+        QStringList videoServiceIds;
+        QStringList valueTargetIds;
+        QStringList variableNames;
+    };
+    // Gathered from the skin when first asked for after a slotUpdateEditTable: a skin of
+    // thousands of elements is not walked and sorted on every update of the tables (each
+    // change of the selection) for an editor seldom opened.
+    const TargetIds &targetIds() const;
 
 signals:
     void signalCutCopy(bool cut);
@@ -64,4 +72,5 @@ protected:
 private:
     std::weak_ptr<SkinModel2> m_model;
     QWidget *m_host;
+    mutable std::optional<TargetIds> m_targetIds;
 };
