@@ -39,6 +39,7 @@
 #include <deque>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -572,12 +573,38 @@ bool readElementPieces(const Text &text, const std::vector<ElementPiece> &pieces
     // are read, the next two batches are parsed on other threads. Each document is used
     // by one thread at a time, and handed over when its parse has ended.
     constexpr size_t batchesAhead = 2;
-    const auto parseBatch = [view, &pieces](size_t first) {
-        const size_t last = std::min(pieces.size(), first + elementsPerBatch);
+    // A batch ends at so many elements or, for elements that hold many others, at so much
+    // text: batches of about one size let each tree's memory serve the next.
+    constexpr qsizetype batchUnits = qsizetype(1) << 20;
+    std::vector<std::pair<size_t, size_t>> batches;
+    for (size_t first = 0; first < pieces.size();) {
+        size_t last = first;
+        qsizetype units = 0;
+        while (last < pieces.size() && last - first < size_t(elementsPerBatch) && units < batchUnits) {
+            units += pieces[last].end - pieces[last].start;
+            ++last;
+        }
+        batches.emplace_back(first, last);
+        first = last;
+    }
+    // The trees of batches read are emptied and serve later batches: memory handed back
+    // after every batch would be cleared page by page again for the next.
+    std::mutex spareLock;
+    std::vector<std::unique_ptr<BcXmlElement>> spareTrees;
+    const auto parseBatch = [view, &pieces, &batches, &spareLock, &spareTrees](size_t index) {
+        const auto [first, last] = batches[index];
         // The pieces are read as plain elements where they are in the form the program
         // writes, which is most of the time; else as a document.
         ParsedBatch batch;
-        batch.plain = std::make_unique<BcXmlElement>(QStringLiteral("elements"));
+        {
+            const std::lock_guard<std::mutex> locker(spareLock);
+            if (!spareTrees.empty()) {
+                batch.plain = std::move(spareTrees.back());
+                spareTrees.pop_back();
+            }
+        }
+        if (!batch.plain)
+            batch.plain = std::make_unique<BcXmlElement>(QStringLiteral("elements"));
         bool plain = true;
         for (size_t i = first; i < last && plain; ++i)
             plain = batch.plain->appendParsed(view.sliced(pieces[i].start, pieces[i].end - pieces[i].start));
@@ -602,36 +629,41 @@ bool readElementPieces(const Text &text, const std::vector<ElementPiece> &pieces
         return batch;
     };
     std::deque<std::future<ParsedBatch>> ahead;
-    size_t nextFirst = 0;
+    size_t nextBatch = 0;
     const auto parseAhead = [&]() {
         // A skin of one batch is parsed where it is read.
-        if (pieces.size() <= elementsPerBatch)
+        if (batches.size() <= 1)
             return;
-        while (ahead.size() < batchesAhead && nextFirst < pieces.size()) {
+        while (ahead.size() < batchesAhead && nextBatch < batches.size()) {
             try {
-                ahead.push_back(std::async(std::launch::async, parseBatch, nextFirst));
+                ahead.push_back(std::async(std::launch::async, parseBatch, nextBatch));
             } catch (const std::system_error &) {
                 // No thread to be had: the batches are parsed where they are read.
                 return;
             }
-            nextFirst += elementsPerBatch;
+            ++nextBatch;
         }
     };
-    for (size_t first = 0; first < pieces.size(); first += elementsPerBatch) {
+    for (size_t index = 0; index < batches.size(); ++index) {
         parseAhead();
         ParsedBatch batch;
         if (ahead.empty()) {
-            batch = parseBatch(first);
-            nextFirst = std::max(nextFirst, first + elementsPerBatch);
+            batch = parseBatch(index);
+            nextBatch = std::max(nextBatch, index + 1);
         } else {
             batch = ahead.front().get();
             ahead.pop_front();
             parseAhead();
         }
         if (batch.plain) {
-            VlmConfigSkinElement node(batch.plain.get());
-            for (VlmConfigSkinElement *child : std::as_const(node.elements))
-                take(child);
+            {
+                VlmConfigSkinElement node(batch.plain.get());
+                for (VlmConfigSkinElement *child : std::as_const(node.elements))
+                    take(child);
+            }
+            batch.plain->clear();
+            const std::lock_guard<std::mutex> locker(spareLock);
+            spareTrees.push_back(std::move(batch.plain));
             continue;
         }
         if (!batch.document)

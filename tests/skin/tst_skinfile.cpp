@@ -1177,20 +1177,29 @@ void TestSkinFile::elementsReadAloneOrWithTheDocument()
 void TestSkinFile::batchesReadPlainOrAsDocumentsInOrder_data()
 {
     QTest::addColumn<QString>("odd");
-    QTest::newRow("comment") << QStringLiteral("<!-- note -->");
-    QTest::newRow("attribute") << QStringLiteral("<note kind=\"x\"/>");
-    QTest::newRow("CDATA") << QStringLiteral("<note><![CDATA[<x>]]></note>");
+    QTest::addColumn<int>("children");
+    QTest::newRow("comment") << QStringLiteral("<!-- note -->") << 0;
+    QTest::newRow("attribute") << QStringLiteral("<note kind=\"x\"/>") << 0;
+    QTest::newRow("CDATA") << QStringLiteral("<note><![CDATA[<x>]]></note>") << 0;
+    // Batches of elements that hold many end at their text's size, not their count.
+    QTest::newRow("comment among containers") << QStringLiteral("<!-- note -->") << 30;
 }
 
 void TestSkinFile::batchesReadPlainOrAsDocumentsInOrder()
 {
     QFETCH(QString, odd);
+    QFETCH(int, children);
     constexpr int count = 1100;
+    QString inner;
+    for (int c = 0; c < children; ++c)
+        inner += QStringLiteral("<element><type>text</type><id>c%1</id><text>%2</text></element>")
+                     .arg(c)
+                     .arg(QString(40, QLatin1Char('x')));
     QString xml = QStringLiteral("<skin><elements>");
     for (int i = 0; i < count; ++i) {
-        xml += QStringLiteral("<element><type>text</type><id>e%1</id><text>t &amp; %1\r\n</text>%2</element>")
+        xml += QStringLiteral("<element><type>text</type><id>e%1</id><text>t &amp; %1\r\n</text>%2%3</element>")
                    .arg(i)
-                   .arg(i == 700 ? odd : QString());
+                   .arg(i == 700 ? odd : QString(), inner);
     }
     xml += QStringLiteral("</elements></skin>");
     for (const bool validUtf8 : {true, false}) {
@@ -1206,6 +1215,9 @@ void TestSkinFile::batchesReadPlainOrAsDocumentsInOrder()
             QVERIFY(element);
             QCOMPARE(element->id(), QStringLiteral("e%1").arg(i));
             QCOMPARE(element->text, QStringLiteral("t & %1\n").arg(i));
+            QCOMPARE(element->children.size(), children);
+            if (children > 0)
+                QCOMPARE(element->children.last()->id(), QStringLiteral("c%1").arg(children - 1));
         }
     }
 }
