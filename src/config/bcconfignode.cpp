@@ -10,6 +10,7 @@
 #include <QDomText>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -95,24 +96,99 @@ QString BcConfigNode::getString(QByteArrayView key, const QString &defaultValue)
     return present ? t : defaultValue;
 }
 
-int BcConfigNode::getInt(QByteArrayView key, int defaultValue) const
+namespace {
+
+// Numbers as the program writes them, an optional minus sign, digits and at most one
+// point between digits, read without the general reader, which takes signs, exponents and
+// blanks too and gives the same value for these. True when the text is of that form and
+// the number was read; the longest texts are left to the general reader.
+template <class Char>
+bool readPlainNumber(const Char *text, qsizetype size, double *value)
 {
+    constexpr qsizetype longest = 40;
+    if (size <= 0 || size > longest)
+        return false;
+    char ascii[longest];
+    qsizetype i = 0;
+    if (text[0] == '-')
+        ascii[i++] = '-';
+    const qsizetype digitsFrom = i;
+    qsizetype point = -1;
+    for (; i < size; ++i) {
+        const auto c = char16_t(text[i]);
+        if (c == '.' && point < 0 && i > digitsFrom) {
+            point = i;
+        } else if (c < '0' || c > '9') {
+            return false;
+        }
+        ascii[i] = char(c);
+    }
+    if (i == digitsFrom || point == size - 1)
+        return false;
+    const auto [end, error] = std::from_chars(ascii, ascii + size, *value);
+    return error == std::errc() && end == ascii + size;
+}
+
+template <class Char>
+bool readPlainInt(const Char *text, qsizetype size, int *value)
+{
+    // Nine digits never overflow.
+    qsizetype i = text[0] == '-' ? 1 : 0;
+    if (size <= i || size - i > 9)
+        return false;
+    int read = 0;
+    for (qsizetype k = i; k < size; ++k) {
+        const auto c = char16_t(text[k]);
+        if (c < '0' || c > '9')
+            return false;
+        read = read * 10 + int(c - '0');
+    }
+    *value = i ? -read : read;
+    return true;
+}
+
+} // namespace
+
+template <class T, class Quick, class Slow>
+T BcConfigNode::number(QByteArrayView key, T defaultValue, Quick quick, Slow slow) const
+{
+    // A plain element's number is read from its bytes, without a string made of it; any
+    // other text goes through the string's reader. An empty text reads as the default, a
+    // text that is no number as 0.
+    T value{};
+    if (m_plain) {
+        const BcXmlElement *element = plainFirstElement(key);
+        if (element && element->children().empty()) {
+            const QByteArrayView t = element->textUtf8();
+            if (t.isEmpty())
+                return defaultValue;
+            if (quick(t.data(), t.size(), &value))
+                return value;
+        }
+    }
     const QString t = text(key);
     if (t.isEmpty())
         return defaultValue;
+    if (quick(t.utf16(), t.size(), &value))
+        return value;
     bool ok = false;
-    const int value = t.toInt(&ok, 10);
-    return ok ? value : 0;
+    value = slow(t, &ok);
+    return ok ? value : T{};
+}
+
+int BcConfigNode::getInt(QByteArrayView key, int defaultValue) const
+{
+    return number(
+        key, defaultValue, [](const auto *text, qsizetype size, int *value) { return readPlainInt(text, size, value); },
+        [](const QString &t, bool *ok) { return t.toInt(ok, 10); });
 }
 
 double BcConfigNode::getDouble(QByteArrayView key, double defaultValue) const
 {
-    const QString t = text(key);
-    if (t.isEmpty())
-        return defaultValue;
-    bool ok = false;
-    const double value = t.toDouble(&ok);
-    return ok ? value : 0.0;
+    return number(
+        key, defaultValue,
+        [](const auto *text, qsizetype size, double *value) { return readPlainNumber(text, size, value); },
+        [](const QString &t, bool *ok) { return t.toDouble(ok); });
 }
 
 QByteArray BcConfigNode::getByteArray(QByteArrayView key, const QByteArray &defaultValue) const
@@ -173,16 +249,19 @@ QVariant BcConfigNode::getVariant(QByteArrayView key, const QVariant &defaultVal
 QStringList BcConfigNode::getStringList(QByteArrayView key, const QStringList &defaultValue) const
 {
     if (m_plain) {
-        const QLatin1StringView tag(key.data(), key.size());
+        // From the first element of the key, found through the element's table, on: names
+        // are compared as the strings they are, most of them different in length.
+        const BcXmlElement *first = plainFirstElement(key);
+        if (!first)
+            return defaultValue;
+        const QString &tag = first->name();
+        const auto &children = m_plain->children();
         QStringList result;
-        bool present = false;
-        for (const auto &child : m_plain->children()) {
-            if (child->name() == tag) {
-                present = true;
-                result.append(child->allText());
-            }
+        for (auto it = std::find(children.cbegin(), children.cend(), first); it != children.cend(); ++it) {
+            if ((*it)->name() == tag)
+                result.append((*it)->allText());
         }
-        return present ? result : defaultValue;
+        return result;
     }
     QDomElement element = firstElement(key);
     if (element.isNull())

@@ -195,6 +195,10 @@ protected:
 
 private:
     QDomElement firstElement(QByteArrayView key) const;
+    // A number setting: read by quick from the text where it can, else by slow from the
+    // text as a string.
+    template <class T, class Quick, class Slow>
+    T number(QByteArrayView key, T defaultValue, Quick quick, Slow slow) const;
     void removeElements(const QString &tag);
     // Text of the setting; *present tells a missing element from an empty one.
     QString text(QByteArrayView key, bool *present = nullptr) const;

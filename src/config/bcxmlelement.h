@@ -33,6 +33,7 @@ public:
     // memory: a value costs no allocation of its own.
     bool hasText() const { return m_hasText; }
     QString text() const { return QString::fromUtf8(m_text, m_textSize); }
+    QByteArrayView textUtf8() const { return QByteArrayView(m_text, m_textSize); }
     void setText(const QString &text);
     void setTextUtf8(QByteArrayView utf8);
     // The text of the element and everything below it, in document order, as the DOM's

@@ -8,6 +8,8 @@
 #include <QTextStream>
 #include <QtTest>
 
+#include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -55,6 +57,7 @@ private slots:
     void enumeratedSettings();
     void plainElementWritesWhatTheDocumentHolds_data();
     void plainElementWritesWhatTheDocumentHolds();
+    void numbersReadAsTheStringReaderReadsThem();
 };
 
 // Each row: the element text (or no element), the type read, its default, the expected value.
@@ -507,6 +510,59 @@ void TestConfigNode::plainElementWritesWhatTheDocumentHolds()
     QByteArray bytes;
     element.writeUtf8(bytes, 1, indent);
     QCOMPARE(bytes, domText.toUtf8());
+}
+
+// Numbers are read without a string where they are plain: over a document and over plain
+// elements alike they must read as the string's own reader reads the same text, every
+// form of text generated, the value's bits compared (a minus zero is not a zero).
+void TestConfigNode::numbersReadAsTheStringReaderReadsThem()
+{
+    QRandomGenerator random(1217);
+    const QStringList parts = {QStringLiteral("0"), QStringLiteral("7"), QStringLiteral("123456789"),
+                               QStringLiteral("-"), QStringLiteral("+"), QStringLiteral("."),
+                               QStringLiteral("e"), QStringLiteral("E-5"), QStringLiteral(" "),
+                               QStringLiteral("x"), QStringLiteral("99999999999999999999"), QStringLiteral("00"),
+                               QStringLiteral("inf"), QStringLiteral("nan"), QStringLiteral("2147483647"),
+                               QStringLiteral("1"), QStringLiteral("5")};
+    QStringList texts = {QStringLiteral("-0"), QStringLiteral("0.1"), QStringLiteral("-2147483648"),
+                         QStringLiteral("2147483648"), QStringLiteral("-999999999"), QStringLiteral("1000000000"),
+                         QStringLiteral("0.30000000000000004"), QStringLiteral("1.7976931348623157e308"),
+                         QStringLiteral("123456789012345678901234567890123456789.5"),
+                         QStringLiteral("4.9406564584124654e-324"), QStringLiteral("2.2250738585072011e-308")};
+    for (int i = 0; i < 3000; ++i) {
+        QString t;
+        for (int n = 1 + int(random.bounded(5)); n > 0; --n)
+            t += parts.at(int(random.bounded(parts.size())));
+        texts << t;
+        // Decimals of every length up to past the quick reader's.
+        QString digits;
+        for (int n = 1 + int(random.bounded(45)); n > 0; --n)
+            digits += QChar(u'0' + char16_t(random.bounded(10)));
+        const int point = int(random.bounded(digits.size() + 1));
+        texts << (random.bounded(2) ? QStringLiteral("-") : QString()) + digits.left(point)
+                + (point > 0 && point < digits.size() ? QStringLiteral(".") : QString()) + digits.mid(point);
+    }
+    const auto sameBits = [](double a, double b) {
+        return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
+    };
+    for (const QString &t : std::as_const(texts)) {
+        bool ok = false;
+        const double number = t.toDouble(&ok);
+        const double expectedNumber = ok ? number : 0.0;
+        const int integer = t.toInt(&ok, 10);
+        const int expectedInt = ok ? integer : 0;
+        NodeFixture dom(QStringLiteral("<v>%1</v>").arg(t.toHtmlEscaped()));
+        BcXmlElement root(QStringLiteral("n"));
+        root.appendElement(QStringLiteral("v"))->setText(t);
+        BcConfigNode plain(&root);
+        for (const BcConfigNode *node : {static_cast<const BcConfigNode *>(dom.node.get()), static_cast<const BcConfigNode *>(&plain)}) {
+            // A text of blanks alone is no text to the document.
+            if (node == dom.node.get() && t.trimmed().isEmpty())
+                continue;
+            QVERIFY2(sameBits(node->getDouble("v", 42.5), expectedNumber), qPrintable(t));
+            QVERIFY2(node->getInt("v", 42) == expectedInt, qPrintable(t));
+        }
+    }
 }
 
 TURNSCOPE_TEST(TestConfigNode);
