@@ -139,6 +139,8 @@ void SkinEditor2::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.scale(m_zoom, m_zoom);
     const QColor color = canvasColor();
+    // Every container drawn takes its outline from it.
+    m_paintedCanvasColor = color;
     const QSize size = canvasSize();
     const QPoint offset = canvasOffset();
     const bool spread = model->showOffCanvasElements || model->containerEntered;
@@ -606,7 +608,7 @@ void SkinEditor2::drawContainer(QPainter *painter, const SkinElement &element, Q
     const auto *container = dynamic_cast<const SkinElementContainer *>(&element);
     if (container && container->useSafeArea)
         return;
-    const QColor outline = canvasColor().valueF() <= 0.5 ? QColor(255, 255, 255, 128) : QColor(0, 0, 0, 128);
+    const QColor outline = m_paintedCanvasColor.valueF() <= 0.5 ? QColor(255, 255, 255, 128) : QColor(0, 0, 0, 128);
     painter->setPen(QPen(outline, 1, Qt::DotLine));
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(int(element.absoluteX() + offset.x()), int(element.absoluteY() + offset.y()), int(element.width()),
@@ -791,6 +793,7 @@ QImage SkinEditor2::renderToImage(bool selectionOnly)
     const SkinModel2SPtr model = m_model.lock();
     if (!model)
         return {};
+    m_paintedCanvasColor = canvasColor();
     if (!selectionOnly) {
         QImage image(model->width, model->height, QImage::Format_ARGB32);
         image.fill(QColor(255, 255, 255));

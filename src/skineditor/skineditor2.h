@@ -208,6 +208,9 @@ private:
 
     std::weak_ptr<BcSkinController> m_controller;
     SkinModel2WPtr m_model;
+    // The canvas colour of the paint or picture under way, read once for it from the settings
+    // store.
+    QColor m_paintedCanvasColor = Qt::white;
     double m_zoom = 1.0;
     int m_stateView = 0;
     ElementTool m_tool = Select;

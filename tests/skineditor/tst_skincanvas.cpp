@@ -55,6 +55,7 @@ class TstSkinCanvas : public QObject
 
 private slots:
     void initTestCase() { initSkinEnumerationTables(); }
+    void cleanup() { SkinEditor2::canvasBackground.setValue(QStringLiteral("white")); }
 
     void init() { QSettings().clear(); }
 
@@ -180,6 +181,31 @@ private slots:
         QCOMPARE(canvasPixel(image, 300, 300), QColor(canvasColour));
         // The amber frame around the skin area.
         QCOMPARE(canvasPixel(image, 50, 200), QColor(255, 204, 0));
+    }
+
+    // A container's dotted outline stands out from the canvas colour of each paint, and of
+    // each picture of the canvas, as the colour changes between them.
+    void containerOutlineFollowsTheCanvasColour()
+    {
+        CanvasFixture f;
+        f.model->grid = 0;
+        f.add<SkinElementContainer>(20, 20, 100, 60);
+        const QPoint offset = f.canvas->canvasOffset();
+        for (const char *colour : {"white", "black", "white", "black"}) {
+            SkinEditor2::canvasBackground.setValue(QString::fromLatin1(colour));
+            const QColor canvas(QString::fromLatin1(colour));
+            const auto dots = [&](const QImage &image, QPoint at) {
+                int seen = 0;
+                for (int x = 20; x < 120; ++x)
+                    seen += canvasPixel(image, at.x() + x, at.y() + 20) != canvas ? 1 : 0;
+                return seen;
+            };
+            // The picture has a white ground whatever the canvas, so its outline shows only
+            // for a white canvas; taken before the paint, it reads the colour itself.
+            if (canvas == QColor(Qt::white))
+                QVERIFY2(dots(f.canvas->renderToImage(false), QPoint(0, 0)) > 10, colour);
+            QVERIFY2(dots(f.canvas->grab().toImage(), offset) > 10, colour);
+        }
     }
 
     // An entered container takes the skin area's place: no margins, an amber frame.
