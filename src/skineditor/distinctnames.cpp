@@ -295,14 +295,24 @@ int DistinctNames::cutRoom(const QFontMetrics &metrics, const QString &name) con
     const auto known = m_cutRooms.constFind(name);
     if (known != m_cutRooms.constEnd())
         return *known;
+    int least = endCutRoom(metrics, name);
     const Shared shared = sharedParts(name);
-    const qsizetype n = name.size();
-    int least = advance(name);
-    if (shared.start + 1 < n)
+    if (shared.start + 1 < name.size())
         least = std::min(least, advance(cut(name, shared.start + 1, 0)));
-    if (shared.end + 1 < n)
-        least = std::min(least, advance(cut(name, 0, shared.end + 1)));
     m_cutRooms.insert(name, least);
+    return least;
+}
+
+int DistinctNames::endCutRoom(const QFontMetrics &metrics, const QString &name) const
+{
+    useMetrics(metrics);
+    const auto known = m_cutRooms.constFind(name);
+    if (known != m_cutRooms.constEnd())
+        return *known;
+    const Shared shared = sharedParts(name);
+    int least = advance(name);
+    if (shared.end + 1 < name.size())
+        least = std::min(least, advance(cut(name, 0, shared.end + 1)));
     return least;
 }
 

@@ -42,6 +42,9 @@ public:
     // the others: never less than leastRoom, and known without looking for a middle cut.
     // Remembered by name until the name or its neighbours change.
     int cutRoom(const QFontMetrics &metrics, const QString &name) const;
+    // The room of the whole name or its end cut, whichever is less: never less than
+    // cutRoom, and known without measuring the start cut.
+    int endCutRoom(const QFontMetrics &metrics, const QString &name) const;
     // The width of text in metrics' font, measured once: a width depends on the text and
     // the font alone, so it outlives every change of the names (undoing and redoing the
     // paste of thousands of rows measures none of them again) and goes with the font.

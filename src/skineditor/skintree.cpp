@@ -194,17 +194,34 @@ SkinTree::PaintedName SkinTree::paintedName(const SkinElementSPtr &element) cons
     return {it->text, it->painted};
 }
 
+int SkinTree::widthFitting(const RowKey &row, int room, int width) const
+{
+    // The room of a name grows with the width, though not always by as much: the levels
+    // come apart first. The least width that fits is found by walking up.
+    width = std::max(width, nameLeft(row.level, width) + room + m_rightMargin);
+    while (roomAt(row.level, row.warned, width) < room)
+        ++width;
+    return width;
+}
+
 template<class Width>
 int SkinTree::leastWidthFor(Width wanted) const
 {
-    // The room of a name grows with the width, though not always by as much: the levels
-    // come apart first. The least width that fits every name is found by walking up.
+    int width = 0;
+    for (const RowKey &row : m_rowKeys)
+        width = widthFitting(row, wanted(row), width);
+    return width;
+}
+
+template<class Width, class Bound>
+int SkinTree::leastWidthFor(Width wanted, Bound bound) const
+{
+    // A row whose bound fits the width so far takes it as it stands, and so would the
+    // room the function gives, which is no more.
     int width = 0;
     for (const RowKey &row : m_rowKeys) {
-        const int room = wanted(row);
-        width = std::max(width, nameLeft(row.level, width) + room + m_rightMargin);
-        while (roomAt(row.level, row.warned, width) < room)
-            ++width;
+        if (widthFitting(row, bound(row), width) != width)
+            width = widthFitting(row, wanted(row), width);
     }
     return width;
 }
@@ -238,7 +255,10 @@ void SkinTree::updateNamesWidth(const SkinModel2SPtr &model, const QList<Row> &r
     const int whole = leastWidthFor([&](const RowKey &row) { return nameWidth(row.id); });
     // A name reads apart from the others once its start or its end that no other shares
     // fits; the tree is never made narrower than that.
-    const int distinct = leastWidthFor([&](const RowKey &row) { return m_distinctNames.cutRoom(metrics, row.id); });
+    // The start cut of a name is measured only where its whole name and end cut leave it
+    // wider than the names measured before.
+    const int distinct = leastWidthFor([&](const RowKey &row) { return m_distinctNames.cutRoom(metrics, row.id); },
+                                       [&](const RowKey &row) { return m_distinctNames.endCutRoom(metrics, row.id); });
     if (whole != m_namesWidth || distinct != m_distinctWidth) {
         m_namesWidth = whole;
         m_distinctWidth = distinct;

@@ -226,9 +226,15 @@ private:
     // Takes in the rows shown; the names and their widths are worked out again only where
     // an id, a level, a warning or the rows themselves changed.
     void updateNamesWidth(const SkinModel2SPtr &model, const QList<Row> &rows);
-    // The least tree width at which each row's name has the room the width function gives it.
+    // The least tree width at which each row's name has the room the width function gives
+    // it. With a bound (a room never less than the function's, known for less), a row whose
+    // bound fits the width found so far is passed over without asking the function.
     template<class Width>
     int leastWidthFor(Width nameWidth) const;
+    template<class Width, class Bound>
+    int leastWidthFor(Width nameWidth, Bound bound) const;
+    // The least width, from width up, at which the row's name has the room.
+    int widthFitting(const RowKey &row, int room, int width) const;
     // Up or Down from the current element; false when the key has nothing to do.
     void selectAdjacentRow(const SkinModel2SPtr &model, bool down);
     void clickElementRow(const SkinModel2SPtr &model, const SkinElementSPtr &element, int level,

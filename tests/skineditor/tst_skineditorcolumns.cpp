@@ -614,8 +614,14 @@ void TstSkinEditorColumns::namesChangedOneByOneCutAsIfNew()
         }
         changing.setNames(names);
         const DistinctNames fresh(names);
+        // Asked for the bound first, a list measures its cuts as one asked for them alone.
+        const DistinctNames boundFirst(names);
         for (const QString &name : std::as_const(names)) {
+            const int bound = boundFirst.endCutRoom(metrics, name);
             const int cutRoom = fresh.cutRoom(metrics, name);
+            QVERIFY2(bound >= cutRoom, qPrintable(name));
+            QCOMPARE(boundFirst.cutRoom(metrics, name), cutRoom);
+            QVERIFY2(changing.endCutRoom(metrics, name) >= cutRoom, qPrintable(name));
             QCOMPARE(changing.cutRoom(metrics, name), cutRoom);
             QCOMPARE(changing.leastRoom(metrics, name), fresh.leastRoom(metrics, name));
             for (int room : {cutRoom - 1, cutRoom, cutRoom + 20, 60})
