@@ -27,8 +27,9 @@ class BcXmlElement;
 //
 // A node may instead wrap a plain element (BcXmlElement), which code that writes many
 // settings only to turn them into text at once uses in place of a document: the same
-// calls store the same tree, which is written to the same text without a DOM. Such a
-// node has no DOM node (node() is null).
+// calls store the same tree, which is written to the same text without a DOM. Code that
+// reads many elements in the form the program writes reads them the same way, from plain
+// elements parsed from that text. Such a node has no DOM node (node() is null).
 class BcConfigNode : public QObject
 {
     Q_OBJECT
