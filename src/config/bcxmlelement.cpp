@@ -749,12 +749,6 @@ bool isXmlBlank(char32_t c)
     return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r';
 }
 
-bool isXmlChar(char32_t c)
-{
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
-        || (c >= 0x10000 && c <= 0x10FFFF);
-}
-
 void putUtf8(QByteArray &out, char32_t c)
 {
     if (c < 0x80) {
@@ -807,7 +801,7 @@ char32_t referencedChar(const Unit *name, qsizetype size)
                 return 0;
             value = value * (hex ? 16 : 10) + char32_t(digit);
         }
-        return isXmlChar(value) ? value : 0;
+        return bcXmlAllowedChar(value) ? value : 0;
     }
     if (is("lt"))
         return U'<';
@@ -907,7 +901,7 @@ bool decodeText(const Unit *p, qsizetype from, qsizetype to, QByteArray &out, QB
                     return false;
                 code = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
                 length = 2;
-            } else if (!isXmlChar(c)) {
+            } else if (!bcXmlAllowedChar(c)) {
                 return false;
             }
             putUtf8(out, code);

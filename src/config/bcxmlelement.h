@@ -144,6 +144,14 @@ private:
 // the ">" that closes "]]>".
 void bcXmlAppendEscaped(QString &out, QStringView text, bool encodeQuotes, bool attributeValue);
 
+// Whether XML allows the character in a document. Inline: readers ask it of every
+// character they pass.
+inline bool bcXmlAllowedChar(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+        || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
 // The character a reference names, from the text between "&" and ";": one of the five
 // named ones, or a number of at most eight digits (decimal, or hexadecimal after "x")
 // naming a character XML allows. 0 for anything else.

@@ -272,10 +272,6 @@ QuickCut quickElementPiecesIn(const Unit *p, qsizetype n, std::vector<ElementPie
     using Code = std::make_unsigned_t<Unit>;
     const auto unit = [p](qsizetype at) { return char32_t(Code(p[at])); };
     const auto space = [](char32_t c) { return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r'; };
-    const auto xmlChar = [](char32_t c) {
-        return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
-            || (c >= 0x10000 && c <= 0x10FFFF);
-    };
     // Whether the characters from `at` on spell the ASCII word.
     const auto spells = [p, n](qsizetype at, qsizetype size, const char *word) {
         const qsizetype length = qsizetype(std::strlen(word));
@@ -365,7 +361,7 @@ QuickCut quickElementPiecesIn(const Unit *p, qsizetype n, std::vector<ElementPie
                     continue;
                 }
             }
-            if (!xmlChar(c) || (c == U'>' && at >= 2 && unit(at - 1) == U']' && unit(at - 2) == U']'))
+            if (!bcXmlAllowedChar(c) || (c == U'>' && at >= 2 && unit(at - 1) == U']' && unit(at - 2) == U']'))
                 return gaveUp;
             ++at;
             continue;
@@ -591,7 +587,12 @@ bool readElementPieces(const Text &text, const std::vector<ElementPiece> &pieces
     // after every batch would be cleared page by page again for the next.
     std::mutex spareLock;
     std::vector<std::unique_ptr<BcXmlElement>> spareTrees;
-    const auto parseBatch = [view, &pieces, &batches, &spareLock, &spareTrees](size_t index) {
+    const auto spare = [&spareLock, &spareTrees](std::unique_ptr<BcXmlElement> tree) {
+        tree->clear();
+        const std::lock_guard<std::mutex> locker(spareLock);
+        spareTrees.push_back(std::move(tree));
+    };
+    const auto parseBatch = [view, &pieces, &batches, &spareLock, &spareTrees, &spare](size_t index) {
         const auto [first, last] = batches[index];
         // The pieces are read as plain elements where they are in the form the program
         // writes, which is most of the time; else as a document.
@@ -610,7 +611,7 @@ bool readElementPieces(const Text &text, const std::vector<ElementPiece> &pieces
             plain = batch.plain->appendParsed(view.sliced(pieces[i].start, pieces[i].end - pieces[i].start));
         if (plain)
             return batch;
-        batch.plain.reset();
+        spare(std::move(batch.plain));
         // Without a declaration, bytes are read as UTF-8.
         const auto ascii = [](const char *tag) {
             if constexpr (std::is_same_v<Text, QString>)
@@ -661,9 +662,7 @@ bool readElementPieces(const Text &text, const std::vector<ElementPiece> &pieces
                 for (VlmConfigSkinElement *child : std::as_const(node.elements))
                     take(child);
             }
-            batch.plain->clear();
-            const std::lock_guard<std::mutex> locker(spareLock);
-            spareTrees.push_back(std::move(batch.plain));
+            spare(std::move(batch.plain));
             continue;
         }
         if (!batch.document)

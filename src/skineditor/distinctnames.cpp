@@ -295,7 +295,7 @@ int DistinctNames::cutRoom(const QFontMetrics &metrics, const QString &name) con
     const auto known = m_cutRooms.constFind(name);
     if (known != m_cutRooms.constEnd())
         return *known;
-    int least = endCutRoom(metrics, name);
+    int least = wholeOrEndCut(name);
     const Shared shared = sharedParts(name);
     if (shared.start + 1 < name.size())
         least = std::min(least, advance(cut(name, shared.start + 1, 0)));
@@ -307,8 +307,11 @@ int DistinctNames::endCutRoom(const QFontMetrics &metrics, const QString &name) 
 {
     useMetrics(metrics);
     const auto known = m_cutRooms.constFind(name);
-    if (known != m_cutRooms.constEnd())
-        return *known;
+    return known != m_cutRooms.constEnd() ? *known : wholeOrEndCut(name);
+}
+
+int DistinctNames::wholeOrEndCut(const QString &name) const
+{
     const Shared shared = sharedParts(name);
     int least = advance(name);
     if (shared.end + 1 < name.size())

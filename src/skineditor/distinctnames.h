@@ -61,6 +61,8 @@ private:
     void useMetrics(const QFontMetrics &metrics) const;
     // The width of text in the font taken.
     int advance(const QString &text) const;
+    // The width of the name or of its end cut, whichever is less, in the font taken.
+    int wholeOrEndCut(const QString &name) const;
     // The cut that keeps the words in the middle of the name that tell it apart
     // ("…middle…end"), read by no other name; empty where there is none.
     QString middleCut(const QString &name) const;
