@@ -1024,6 +1024,13 @@ std::vector<TilePhotoOutcome> ImageTiling::makeTilesOfPhotos(const std::vector<T
             if (!fault.failed())
                 fault.run(finish);
             finished.store(true);
+        } else if (!stop.load()) {
+            // No photo left to start while others are still tiled: this worker's core would
+            // stand idle, so it brings the tiles written so far to the disk now, and the
+            // commit's sync at the end has only the last photos' left.
+            ImageTiling tiling;
+            setUp(tiling);
+            tiling.outputGate->syncWritten(tiles);
         }
     };
     // Temporary files of an export that was killed before it placed its tiles go before

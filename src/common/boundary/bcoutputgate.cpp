@@ -708,6 +708,12 @@ bool BcOutputGate::writeInBatch(BcFileBatch &batch, const QString &path, const s
     });
 }
 
+bool BcOutputGate::syncWritten(const BcFileBatch &batch) const
+{
+    const BcFileBatch *staged = stagedBatch();
+    return (staged ? *staged : batch).syncWritten();
+}
+
 BcBeneathPlace BcOutputGate::placeOfLocked(const QString &clean) const
 {
     const QString folder = outputFolderOfLocked(clean);

@@ -98,6 +98,9 @@ public:
     bool writeWhole(const QString &path, const QByteArray &bytes, QString *error = nullptr);
     bool writeInBatch(BcFileBatch &batch, const QString &path, const std::function<bool(QIODevice *)> &writer,
                       QString *error = nullptr);
+    // Brings what writeInBatch wrote into batch so far to the disk, placing nothing (see
+    // BcFileBatch::syncWritten): the staged batch's files while the gate stages them.
+    bool syncWritten(const BcFileBatch &batch) const;
     // Where path lies beneath: the output folder holding it and its place there (its own
     // folder for a file in none). Writes open the file through that folder's descriptor,
     // never through a link below it.

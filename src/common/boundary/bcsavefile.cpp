@@ -397,6 +397,31 @@ void BcFileBatch::removeTemporaries(const std::vector<Pending> &pending)
         file.root.remove(file.folder.isEmpty() ? file.temporary : file.folder + QLatin1Char('/') + file.temporary);
 }
 
+bool BcFileBatch::syncWritten() const
+{
+    // The roots under the lock (a batch has a few), their file systems after it: the
+    // writers go on adding files meanwhile.
+    std::vector<BcBeneathFolder> roots;
+    {
+        const QMutexLocker lock(&m_mutex);
+        for (const Pending &file : m_pending) {
+            const QString path = file.root.path();
+            if (std::none_of(roots.begin(), roots.end(), [&path](const BcBeneathFolder &root) { return root.path() == path; }))
+                roots.push_back(file.root);
+        }
+    }
+    std::vector<dev_t> synced;
+    bool ok = true;
+    for (const BcBeneathFolder &root : roots) {
+        const dev_t device = root.device();
+        if (std::find(synced.begin(), synced.end(), device) != synced.end())
+            continue;
+        ok = root.syncFileSystem() && ok;
+        synced.push_back(device);
+    }
+    return ok;
+}
+
 bool BcFileBatch::commit(QString *error, QString *failedFile)
 {
     using namespace bcsavefile;

@@ -160,14 +160,22 @@ void TestSaveFile::sameBytesLeaveTheFileAlone()
 void TestSaveFile::batchPlacesFilesOnlyWhenCommitted_data()
 {
     QTest::addColumn<QString>("end");
-    QTest::newRow("a committed batch replaces every file") << QStringLiteral("commit");
-    QTest::newRow("a discarded batch leaves every file as it was") << QStringLiteral("discard");
-    QTest::newRow("a batch that goes uncommitted leaves every file as it was") << QStringLiteral("drop");
+    QTest::addColumn<bool>("syncedEarly");
+    for (const bool syncedEarly : {false, true}) {
+        // A batch brought to the disk before its end (a worker with time to spare) places
+        // nothing by it: its end decides as it would have.
+        const char *early = syncedEarly ? ", synced early" : "";
+        QTest::addRow("a committed batch replaces every file%s", early) << QStringLiteral("commit") << syncedEarly;
+        QTest::addRow("a discarded batch leaves every file as it was%s", early) << QStringLiteral("discard") << syncedEarly;
+        QTest::addRow("a batch that goes uncommitted leaves every file as it was%s", early)
+            << QStringLiteral("drop") << syncedEarly;
+    }
 }
 
 void TestSaveFile::batchPlacesFilesOnlyWhenCommitted()
 {
     QFETCH(QString, end);
+    QFETCH(bool, syncedEarly);
     QTemporaryDir dir;
     const QString changed = dir.filePath(QStringLiteral("tiles/c0_l0_0_0.jpg"));
     const QString same = dir.filePath(QStringLiteral("tiles/c0_l0_0_1.jpg"));
@@ -190,6 +198,8 @@ void TestSaveFile::batchPlacesFilesOnlyWhenCommitted()
         QVERIFY(batch.write(changed, bytes("new")));
         QVERIFY(batch.write(same, bytes("kept")));
         QVERIFY(batch.write(fresh, bytes("fresh")));
+        if (syncedEarly)
+            QVERIFY(batch.syncWritten());
         // Nothing is in place before the commit.
         QCOMPARE(TestSupport::fileBytes(changed), QByteArray("old"));
         QVERIFY(!QFileInfo::exists(fresh));
