@@ -636,6 +636,36 @@ bool BcBeneathFolder::statBelow(const QString &relative, struct stat *status) co
     return holder.entry(name, status);
 }
 
+bool BcBeneathStats::statBelow(const QString &relative, struct stat *status)
+{
+    const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
+    const QStringView name = QStringView(relative).mid(slash + 1);
+    // The plain case: a folder part and a last name of their own. Anything parts() would
+    // rewrite or refuse as a whole goes the plain way.
+    if (slash <= 0 || name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
+        || relative.contains(QLatin1Char('\\')) || relative.contains(QChar(0)) || relative.at(1) == QLatin1Char(':'))
+        return m_root.statBelow(relative, status);
+    const QString folder = relative.left(slash);
+    for (qsizetype start = 0; start <= folder.size();) {
+        qsizetype end = folder.indexOf(QLatin1Char('/'), start);
+        if (end < 0)
+            end = folder.size();
+        const QStringView part = QStringView(folder).mid(start, end - start);
+        if (part.isEmpty() || part == QLatin1String("."))
+            return m_root.statBelow(relative, status);
+        start = end + 1;
+    }
+    auto held = m_holders.constFind(folder);
+    if (held == m_holders.cend()) {
+        if (m_holders.size() >= kKeptFolders)
+            m_holders.clear();
+        // As statBelow opens it: a part that leads out (".."), a link or nothing there
+        // leaves it closed, and every name in it unfound.
+        held = m_holders.insert(folder, m_root.folder(folder));
+    }
+    return held->isOpen() && held->entry(name.toString(), status);
+}
+
 bool BcBeneathFolder::setMode(const QString &relative, mode_t mode) const
 {
     Status status = Done;

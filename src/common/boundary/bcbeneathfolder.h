@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QList>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -182,6 +183,28 @@ private:
     QString m_path;
     Status m_status = NotFound;
     QString m_error;
+};
+
+// statBelow for many names below one folder, as an export's record asks it of each of its
+// files: the folder holding a name is opened once, and serves every later name in it while
+// it is among those kept open (a few dozen; the files of an output lie in the folders of
+// its levels). A name statBelow would take apart otherwise ("a/./b", "a/", a trailing "."
+// or "..") is looked up as statBelow looks it up. What a kept folder holds is what it holds
+// now, even once renamed: ask for a pass of names, not over the life of a program.
+class BcBeneathStats
+{
+public:
+    explicit BcBeneathStats(BcBeneathFolder root = BcBeneathFolder())
+        : m_root(std::move(root))
+    {
+    }
+    bool statBelow(const QString &relative, struct stat *status);
+
+private:
+    static constexpr int kKeptFolders = 64;
+    BcBeneathFolder m_root;
+    // By the part of the name before its last slash.
+    QHash<QString, BcBeneathFolder> m_holders;
 };
 
 // A file named by the folder it lies beneath and its name relative to that folder, as an

@@ -333,11 +333,12 @@ QList<BcExportRecordEntry> readExportRecordEntries(const BcBeneathFolder &folder
         const QList<QByteArray> fields = line.split(' ');
         BcExportRecordEntry entry;
         const QString name = QString::fromUtf8(QByteArray::fromPercentEncoding(fields.at(0)));
-        // A name that would leave the folder makes the whole record suspect.
-        const QString contained = containedPath(QStringLiteral("/.turnscope-record-root"), name);
-        if (contained.isEmpty())
+        // A name that would leave the folder makes the whole record suspect. Judged by the
+        // name alone: what it leads to on disk is asked of the folder when it is used.
+        const QStringList parts = BcBeneathFolder::parts(name);
+        if (parts.isEmpty())
             return {};
-        entry.name = contained.mid(int(QStringLiteral("/.turnscope-record-root/").size()));
+        entry.name = parts.join(QLatin1Char('/'));
         if (bindsFiles && (fields.size() == 5 || (digests && fields.size() == 6))) {
             bool ok[4] = {};
             entry.device = fields.at(1).toULongLong(&ok[0]);
@@ -366,9 +367,10 @@ QList<BcExportRecordEntry> readExportRecordEntries(const QString &folder)
 QStringList ownRecordedFiles(const BcBeneathFolder &folder, const QString &real)
 {
     QStringList files;
+    BcBeneathStats stats(folder);
     for (const BcExportRecordEntry &entry : readExportRecordEntries(folder, real)) {
         struct stat status {};
-        if (folder.statBelow(entry.name, &status) && entry.holds(folder, status))
+        if (stats.statBelow(entry.name, &status) && entry.holds(folder, status))
             files << folder.path() + QLatin1Char('/') + entry.name;
     }
     return files;
@@ -387,10 +389,11 @@ bool writeExportRecord(const BcBeneathFolder &folder, const QString &real, const
 {
     using namespace bcexportrecord;
     QByteArray body = header;
+    BcBeneathStats stats(folder);
     for (const QString &name : names) {
         body += name.toUtf8().toPercentEncoding("/");
         struct stat status {};
-        if (folder.statBelow(name, &status) && S_ISREG(status.st_mode)) {
+        if (stats.statBelow(name, &status) && S_ISREG(status.st_mode)) {
             const BcExportRecordEntry entry = BcExportRecordEntry::of(name, status);
             QByteArray digest = digests.value(name);
             if (digest.isEmpty())

@@ -766,6 +766,7 @@ bool BcOutputGate::writeRecords(QString *error)
         QString real;
         QSet<QString> names;
         QHash<QString, QByteArray> digests;
+        BcBeneathStats stats;
     };
     QHash<QString, Folder> folders;
     {
@@ -775,8 +776,9 @@ bool BcOutputGate::writeRecords(QString *error)
             // A folder not held was not written.
             if (held != m_held.cend() && !held->folder.isOpen())
                 continue;
-            folders.insert(folder, held != m_held.cend() ? Folder{held->folder, held->real, {}, {}}
-                                                         : Folder{BcBeneathFolder(folder), exportRecordRealPath(folder), {}, {}});
+            const BcBeneathFolder opened = held != m_held.cend() ? held->folder : BcBeneathFolder(folder);
+            folders.insert(folder, Folder{opened, held != m_held.cend() ? held->real : exportRecordRealPath(folder), {}, {},
+                                          BcBeneathStats(opened)});
         }
         for (const QString &file : std::as_const(m_written)) {
             const QString folder = outputFolderOfLocked(file);
@@ -784,11 +786,16 @@ bool BcOutputGate::writeRecords(QString *error)
             if (at == folders.end()) {
                 if (m_held.contains(folder))
                     continue;
-                at = folders.insert(folder, Folder{BcBeneathFolder(folder), exportRecordRealPath(folder), {}, {}});
+                const BcBeneathFolder opened(folder);
+                at = folders.insert(folder, Folder{opened, exportRecordRealPath(folder), {}, {}, BcBeneathStats(opened)});
             }
-            const QString name = QDir(folder).relativeFilePath(file);
+            // The files written lie below their folder, both clean and whole.
+            const QString name = file.size() > folder.size() + 1 && file.startsWith(folder)
+                                         && file.at(folder.size()) == QLatin1Char('/')
+                                     ? file.mid(folder.size() + 1)
+                                     : QDir(folder).relativeFilePath(file);
             struct stat status {};
-            if (at->folder.statBelow(name, &status) && S_ISREG(status.st_mode)) {
+            if (at->stats.statBelow(name, &status) && S_ISREG(status.st_mode)) {
                 at->names.insert(name);
                 if (const QByteArray digest = m_digests.value(file); !digest.isEmpty())
                     at->digests.insert(name, digest);
@@ -806,7 +813,7 @@ bool BcOutputGate::writeRecords(QString *error)
         QHash<QString, BcExportRecordEntry> bound;
         for (const BcExportRecordEntry &entry : before) {
             struct stat status {};
-            if (!it->folder.statBelow(entry.name, &status))
+            if (!it->stats.statBelow(entry.name, &status))
                 continue;
             if (entry.matches(status)) {
                 // Untouched since it was recorded: what it holds is what the digest says.

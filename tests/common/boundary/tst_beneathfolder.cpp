@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -89,6 +90,8 @@ private slots:
     void removingBeneath_data();
     void removingBeneath();
     void listingLeavesLinksOut();
+    void manyStatsFindWhatEachFinds_data();
+    void manyStatsFindWhatEachFinds();
     void anotherMountBelowIsNotEntered_data();
     void anotherMountBelowIsNotEntered();
 };
@@ -259,6 +262,68 @@ void TestBeneathFolder::listingLeavesLinksOut()
     files.sort();
     QCOMPARE(folders, QStringList{QStringLiteral("sub")});
     QCOMPARE(files, QStringList{QStringLiteral("page.txt")});
+}
+
+void TestBeneathFolder::manyStatsFindWhatEachFinds_data()
+{
+    QTest::addColumn<bool>("walk");
+    bothWays("generated names");
+}
+
+// Stats of many names below one folder, each holding folder opened once and kept, find
+// what statBelow finds of each name alone: the same entry or none, over generated names of
+// every form (through links, out of the folder, into files, odd separators and dots),
+// asked in an order that revisits folders after more than the kept ones were opened.
+void TestBeneathFolder::manyStatsFindWhatEachFinds()
+{
+    QFETCH(bool, walk);
+    const BeneathWalk way(walk);
+    BeneathFixture fixture;
+    QVERIFY(fixture.make());
+    // Folders enough that those kept open are given up and opened again.
+    QStringList folders{QStringLiteral("sub")};
+    for (int i = 0; i < 90; ++i) {
+        const QString folder = QStringLiteral("levels/l%1/c%2").arg(i % 9).arg(i);
+        QVERIFY(TestSupport::putFile(fixture.in + QLatin1Char('/') + folder + QStringLiteral("/0_0.jpg"), "tile"));
+        QVERIFY(TestSupport::putFile(fixture.in + QLatin1Char('/') + folder + QStringLiteral("/1_0.jpg"), "tile"));
+        folders << folder;
+    }
+    folders << QStringLiteral("side") << QStringLiteral("away") << QStringLiteral("missing") << QStringLiteral("levels")
+            << QStringLiteral("page.txt") << QStringLiteral("fifo");
+    const QStringList names{QStringLiteral("0_0.jpg"), QStringLiteral("1_0.jpg"), QStringLiteral("tile.jpg"),
+                            QStringLiteral("secret.txt"), QStringLiteral("l3"), QStringLiteral("none.jpg"),
+                            QStringLiteral("."), QStringLiteral(".."), QString()};
+    const QStringList joins{QStringLiteral("/"), QStringLiteral("//"), QStringLiteral("/./"), QStringLiteral("\\"),
+                            QStringLiteral("/../")};
+    const BcBeneathFolder root(fixture.in);
+    BcBeneathStats stats(root);
+    QRandomGenerator random(2027 + (walk ? 1 : 0));
+    int found = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const QString folder = folders.at(int(random.bounded(folders.size())));
+        const QString name = names.at(int(random.bounded(names.size())));
+        // Mostly plain names, as a record holds them; now and then one of every other form.
+        const int form = int(random.bounded(21));
+        QString relative = form < 14 ? folder + QLatin1Char('/') + name
+                           : form < 17 ? folder + joins.at(int(random.bounded(joins.size()))) + name
+                           : form == 17 ? QStringLiteral("./") + folder + QLatin1Char('/') + name
+                           : form == 18 ? QLatin1Char('/') + folder + QLatin1Char('/') + name
+                           : form == 19 ? QStringLiteral("./") + (random.bounded(2) ? folder : name)
+                                        : name;
+        struct stat alone {};
+        struct stat many {};
+        const bool aloneFound = root.statBelow(relative, &alone);
+        const bool manyFound = stats.statBelow(relative, &many);
+        QVERIFY2(aloneFound == manyFound, qPrintable(QStringLiteral("\"%1\": %2 alone, %3 among many")
+                                                          .arg(relative).arg(aloneFound).arg(manyFound)));
+        if (aloneFound) {
+            ++found;
+            QCOMPARE(many.st_ino, alone.st_ino);
+            QCOMPARE(many.st_mode, alone.st_mode);
+        }
+    }
+    // The plain names found most of the tiles.
+    QVERIFY2(found > 1000, qPrintable(QString::number(found)));
 }
 
 namespace {

@@ -1,0 +1,81 @@
+// What recording an export's output costs at its end: the output gate writes the record of
+// an output folder after the export wrote its files, binding each file as it is then. The
+// files are tiles as an export of photos writes them, 130 a photo in the folder of their
+// level, each written through the gate before the timed part; the time is that of the
+// records alone (`writeRecords`), once on a fresh output and once on the same output
+// written again, whose record lists every file already.
+#include "benchsupport.h"
+
+#include "common/boundary/bcoutputgate.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+namespace {
+
+// Where file i of an output of photos goes: five levels of each photo, the tiles of a
+// level in its own folder.
+QString tilePath(const QString &root, int i)
+{
+    constexpr int tilesAPhoto = 130;
+    const int photo = i / tilesAPhoto;
+    const int tile = i % tilesAPhoto;
+    const int level = tile < 96 ? 0 : tile < 120 ? 1 : tile < 126 ? 2 : tile < 129 ? 3 : 4;
+    return QStringLiteral("%1/tiles/c%2/l%3/%4.jpg").arg(root).arg(photo).arg(level).arg(tile);
+}
+
+void BM_RecordsOfTiles(benchmark::State &state)
+{
+    const int files = int(state.range(0));
+    const bool again = state.range(1) != 0;
+    QTemporaryDir dir;
+    int round = 0;
+    for (auto _ : state) {
+        const int rounds = again ? 2 : 1;
+        double seconds = 0;
+        for (int r = 0; r < rounds; ++r) {
+            if (!again)
+                QDir(dir.filePath(QStringLiteral("tiles"))).removeRecursively();
+            BcOutputGate gate;
+            gate.addOutputFolder(dir.path());
+            // Bytes of their own each round: a file that holds them already is left alone.
+            const QByteArray bytes = QByteArray("tile ") + QByteArray::number(round++);
+            for (int i = 0; i < files; ++i) {
+                const QString path = tilePath(dir.path(), i);
+                QDir().mkpath(QFileInfo(path).path());
+                if (!gate.writeWhole(path, bytes)) {
+                    state.SkipWithError("a tile could not be written");
+                    return;
+                }
+            }
+            QElapsedTimer timer;
+            timer.start();
+            QString error;
+            if (!gate.writeRecords(&error)) {
+                state.SkipWithError(qPrintable(error));
+                return;
+            }
+            seconds = double(timer.nsecsElapsed()) / 1e9;
+        }
+        state.SetIterationTime(seconds);
+    }
+    state.counters["files"] = files;
+    state.counters["us_a_file"] = benchmark::Counter(double(files), benchmark::Counter::kIsIterationInvariantRate
+                                                                        | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RecordsOfTiles)
+    ->ArgNames({"files", "again"})
+    ->Args({3120, 0})
+    ->Args({3120, 1})
+    ->Args({31200, 0})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return BenchSupport::runBenchmarks(argc, argv);
+}
