@@ -31,6 +31,7 @@ void BM_RecordsOfTiles(benchmark::State &state)
     const bool again = state.range(1) != 0;
     QTemporaryDir dir;
     int round = 0;
+    double total = 0;
     for (auto _ : state) {
         const int rounds = again ? 2 : 1;
         double seconds = 0;
@@ -59,10 +60,10 @@ void BM_RecordsOfTiles(benchmark::State &state)
             seconds = double(timer.nsecsElapsed()) / 1e9;
         }
         state.SetIterationTime(seconds);
+        total += seconds;
     }
     state.counters["files"] = files;
-    state.counters["us_a_file"] = benchmark::Counter(double(files), benchmark::Counter::kIsIterationInvariantRate
-                                                                        | benchmark::Counter::kInvert);
+    state.counters["us_a_file"] = state.iterations() > 0 ? total * 1e6 / double(state.iterations()) / files : 0.0;
 }
 BENCHMARK(BM_RecordsOfTiles)
     ->ArgNames({"files", "again"})

@@ -385,7 +385,8 @@ QStringList readExportRecord(const QString &folder)
 }
 
 bool writeExportRecord(const BcBeneathFolder &folder, const QString &real, const QStringList &names, QString *error,
-                       const QHash<QString, QByteArray> &digests, const BcFileBatch::WriterWrap &wrap)
+                       const QHash<QString, QByteArray> &digests, const BcFileBatch::WriterWrap &wrap,
+                       const QHash<QString, struct stat> &found)
 {
     using namespace bcexportrecord;
     QByteArray body = header;
@@ -393,7 +394,10 @@ bool writeExportRecord(const BcBeneathFolder &folder, const QString &real, const
     for (const QString &name : names) {
         body += name.toUtf8().toPercentEncoding("/");
         struct stat status {};
-        if (stats.statBelow(name, &status) && S_ISREG(status.st_mode)) {
+        const auto known = found.constFind(name);
+        if (known != found.cend())
+            status = *known;
+        if ((known != found.cend() || stats.statBelow(name, &status)) && S_ISREG(status.st_mode)) {
             const BcExportRecordEntry entry = BcExportRecordEntry::of(name, status);
             QByteArray digest = digests.value(name);
             if (digest.isEmpty())

@@ -71,9 +71,11 @@ QList<BcExportRecordEntry> readExportRecordEntries(const QString &folder);
 // that is there now (a name with no file there is listed, bound to nothing). digests holds
 // the digests known of names (the bytes written); the file of any other name is read for
 // its digest. wrap, when given, runs the record's write (an owner's tests fail or stop it).
+// found holds what the caller found at names just before (a regular file each), which binds
+// them as it was then instead of a look-up of its own.
 bool writeExportRecord(const BcBeneathFolder &folder, const QString &real, const QStringList &names,
                        QString *error = nullptr, const QHash<QString, QByteArray> &digests = {},
-                       const BcFileBatch::WriterWrap &wrap = {});
+                       const BcFileBatch::WriterWrap &wrap = {}, const QHash<QString, struct stat> &found = {});
 // The files the record of folder lists that are still the export's own (see holds), each
 // as a path below folder.path(): what an export may replace or remove there.
 QStringList ownRecordedFiles(const BcBeneathFolder &folder, const QString &real);

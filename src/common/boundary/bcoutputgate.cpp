@@ -767,6 +767,8 @@ bool BcOutputGate::writeRecords(QString *error)
         QSet<QString> names;
         QHash<QString, QByteArray> digests;
         BcBeneathStats stats;
+        // What was found at the names, for the record to bind.
+        QHash<QString, struct stat> found;
     };
     QHash<QString, Folder> folders;
     {
@@ -778,7 +780,7 @@ bool BcOutputGate::writeRecords(QString *error)
                 continue;
             const BcBeneathFolder opened = held != m_held.cend() ? held->folder : BcBeneathFolder(folder);
             folders.insert(folder, Folder{opened, held != m_held.cend() ? held->real : exportRecordRealPath(folder), {}, {},
-                                          BcBeneathStats(opened)});
+                                          BcBeneathStats(opened), {}});
         }
         for (const QString &file : std::as_const(m_written)) {
             const QString folder = outputFolderOfLocked(file);
@@ -787,7 +789,7 @@ bool BcOutputGate::writeRecords(QString *error)
                 if (m_held.contains(folder))
                     continue;
                 const BcBeneathFolder opened(folder);
-                at = folders.insert(folder, Folder{opened, exportRecordRealPath(folder), {}, {}, BcBeneathStats(opened)});
+                at = folders.insert(folder, Folder{opened, exportRecordRealPath(folder), {}, {}, BcBeneathStats(opened), {}});
             }
             // The files written lie below their folder, both clean and whole.
             const QString name = file.size() > folder.size() + 1 && file.startsWith(folder)
@@ -797,6 +799,7 @@ bool BcOutputGate::writeRecords(QString *error)
             struct stat status {};
             if (at->stats.statBelow(name, &status) && S_ISREG(status.st_mode)) {
                 at->names.insert(name);
+                at->found.insert(name, status);
                 if (const QByteArray digest = m_digests.value(file); !digest.isEmpty())
                     at->digests.insert(name, digest);
             }
@@ -813,8 +816,12 @@ bool BcOutputGate::writeRecords(QString *error)
         QHash<QString, BcExportRecordEntry> bound;
         for (const BcExportRecordEntry &entry : before) {
             struct stat status {};
-            if (!it->stats.statBelow(entry.name, &status))
+            if (const auto known = it->found.constFind(entry.name); known != it->found.cend())
+                status = *known;
+            else if (!it->stats.statBelow(entry.name, &status))
                 continue;
+            else
+                it->found.insert(entry.name, status);
             if (entry.matches(status)) {
                 // Untouched since it was recorded: what it holds is what the digest says.
                 it->names.insert(entry.name);
@@ -840,7 +847,7 @@ bool BcOutputGate::writeRecords(QString *error)
         if (unchanged)
             continue;
         QString why;
-        if (!writeExportRecord(it->folder, it->real, sorted, &why, it->digests, &BcOutputGate::watched)) {
+        if (!writeExportRecord(it->folder, it->real, sorted, &why, it->digests, &BcOutputGate::watched, it->found)) {
             ok = false;
             // What this export wrote there is in place all the same: that is said, and the
             // journal stays for the next export into the folder to record it.
