@@ -4,8 +4,13 @@
 // level, each written through the gate before the timed part; the time is that of the
 // records alone (`writeRecords`), once on a fresh output and once on the same output
 // written again, whose record lists every file already.
+//
+// The preview server asks the records of an output folder it serves for what they list
+// (an output folder no opened project vouches for shows only that) at every answer: the
+// time of one such question for a listed tile, a record of 3,120 tiles read once before.
 #include "benchsupport.h"
 
+#include "common/boundary/bcexportrecord.h"
 #include "common/boundary/bcoutputgate.h"
 
 #include <QDir>
@@ -73,6 +78,40 @@ BENCHMARK(BM_RecordsOfTiles)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
+
+void BM_ServerAsksTheRecord(benchmark::State &state)
+{
+    constexpr int files = 3120;
+    QTemporaryDir dir;
+    BcOutputGate gate;
+    gate.addOutputFolder(dir.path());
+    QStringList names;
+    for (int i = 0; i < files; ++i) {
+        const QString path = tilePath(dir.path(), i);
+        QDir().mkpath(QFileInfo(path).path());
+        if (!gate.writeWhole(path, "tile")) {
+            state.SkipWithError("a tile could not be written");
+            return;
+        }
+        names << path.mid(dir.path().size() + 1);
+    }
+    QString error;
+    if (!gate.writeRecords(&error)) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    const BcBeneathFolder held(dir.path());
+    const QString real = exportRecordRealPath(dir.path());
+    BcExportRecordShelf shelf;
+    int i = 0;
+    for (auto _ : state) {
+        if (!shelf.lists(held, real, names.at(i++ % files))) {
+            state.SkipWithError("a tile is not listed");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_ServerAsksTheRecord)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -174,6 +174,8 @@ private slots:
     void theProgramsOwnFilesAreNeverServed_data();
     void theProgramsOwnFilesAreNeverServed();
     void aClosedProjectsFoldersAreUnregistered();
+    void aListedFolderReplacedByALinkIsNeverServed_data();
+    void aListedFolderReplacedByALinkIsNeverServed();
 };
 
 void TestHeldFolders::whatIsPutInItsPlaceIsNeverServed_data()
@@ -447,4 +449,44 @@ void TestHeldFolders::aClosedProjectsFoldersAreUnregistered()
 }
 
 TURNSCOPE_TEST(TestHeldFolders);
+void TestHeldFolders::aListedFolderReplacedByALinkIsNeverServed_data()
+{
+    QTest::addColumn<bool>("remembered");
+    QTest::newRow("asked once") << false;
+    QTest::newRow("its answer remembered") << true;
+}
+
+// An output folder no opened project vouches for is served for what its record lists. A
+// folder its record lists files in, renamed and replaced by a link to a folder outside
+// holding the same names (with a record of its own), is never followed: what stands
+// behind the link is not answered, however the record's names are asked for.
+void TestHeldFolders::aListedFolderReplacedByALinkIsNeverServed()
+{
+    QFETCH(bool, remembered);
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out"));
+    const QString secret = dir.filePath(QStringLiteral("secret"));
+    QVERIFY(writeFile(heldMemberIn(out), "PUBLIC"));
+    QVERIFY(writeExportRecord(out, {QString::fromLatin1(heldMember)}));
+    QVERIFY(writeFile(QDir(secret).filePath(QStringLiteral("0_0.jpg")), "SECRET"));
+    QVERIFY(writeExportRecord(secret, {QStringLiteral("0_0.jpg")}));
+    std::unique_ptr<BcHttpServer> server(startServer(1));
+    QVERIFY(openProjectIn(server.get(), dir.filePath(QStringLiteral("work"))));
+    QVERIFY(server->setPrefix(QStringLiteral("O"), QFileInfo(out).canonicalFilePath()));
+    const quint16 port = server->serverPort();
+    const QString path = QStringLiteral("/O/") + QString::fromLatin1(heldMember);
+    for (int i = 0; i < (remembered ? 4 : 1); ++i)
+        QCOMPARE(get(port, path).body, QByteArray("PUBLIC"));
+    const QString tiles = QDir(out).filePath(QStringLiteral("tiles"));
+    QVERIFY(QFile::rename(tiles, tiles + QStringLiteral(".moved")));
+    QVERIFY(QFile::link(secret, tiles));
+    for (const QString &asked : {path, QStringLiteral("/O/tiles/"), QStringLiteral("/O/tiles/.turnscope-export")}) {
+        const Reply reply = get(port, asked);
+        QVERIFY2(!reply.raw.contains("SECRET"), reply.raw.constData());
+        QVERIFY2(reply.status == 403 || reply.status == 404, qPrintable(asked + QStringLiteral(": ") + QString::number(reply.status)));
+    }
+    // What was moved aside is no name the record lists.
+    QVERIFY(get(port, QStringLiteral("/O/tiles.moved/0_0.jpg")).status != 200);
+}
+
 #include "tst_heldfolders.moc"

@@ -1,7 +1,6 @@
 #include "common/boundary/bcexportrecord.h"
 
 #include "common/boundary/bcbeneathlock.h"
-#include "common/boundary/bccontainedpath.h"
 #include "common/boundary/bcfiledigest.h"
 #include "common/boundary/bcownfolders.h"
 #include "common/boundary/bcoutsidefile.h"
@@ -517,17 +516,17 @@ bool BcExportRecordShelf::lists(const BcBeneathFolder &folder, const QString &re
     const QString cleanRelative = QDir::cleanPath(relative);
     if (cleanRelative.isEmpty() || cleanRelative == QLatin1String(".") || cleanRelative == QLatin1String("/"))
         return true;
-    const QString path = containedPath(base, relative);
-    if (path.isEmpty() || !folder.isOpen())
+    // Judged by the name alone, as every name below a folder is: each folder on the way is
+    // then opened beneath folder, where a link is never followed, and so is the file served.
+    const QStringList parts = BcBeneathFolder::parts(relative);
+    if (parts.isEmpty() || !folder.isOpen())
         return false;
-    const QString name = path.mid(base.size() + 1);
+    const QString name = parts.join(QLatin1Char('/'));
+    const QString path = base + QLatin1Char('/') + name;
     const QMutexLocker lock(&m_mutex);
-    // An output folder of its own below folder, holding its record.
-    const BcBeneathFolder own = folder.folder(name);
-    if (own.isOpen() && !recordOf(own, path).files.isEmpty())
-        return true;
     // The record of folder, or of a folder on the way down to the path: what each lists
-    // is named relative to its own folder.
+    // is named relative to its own folder. Asked first, as it answers for a listed file,
+    // which is what nearly every request asks for, from what it read once.
     QString below = name;
     QString above;
     for (;;) {
@@ -535,12 +534,15 @@ bool BcExportRecordShelf::lists(const BcBeneathFolder &folder, const QString &re
                                                 : recordOf(folder.folder(above), base + QLatin1Char('/') + above);
         if (record.files.contains(below) || record.folders.contains(below))
             return true;
-        if (below.indexOf(QLatin1Char('/')) < 0)
-            return false;
         const qsizetype slash = below.indexOf(QLatin1Char('/'));
+        if (slash < 0)
+            break;
         above = above.isEmpty() ? below.left(slash) : above + QLatin1Char('/') + below.left(slash);
         below = below.mid(slash + 1);
     }
+    // An output folder of its own below folder, holding its record.
+    const BcBeneathFolder own = folder.folder(name);
+    return own.isOpen() && !recordOf(own, path).files.isEmpty();
 }
 
 BcOutputErasure plannedOutputErasure(const QString &folder)
