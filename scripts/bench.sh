@@ -30,7 +30,7 @@ rows=(
   "codec|bench_app_batchexport|the export's CPU per photo against djpeg piped into cjpeg, 1 core||$one|BM_ExportAgainstCodec"
   "tilewriter|bench_app_batchexport|the export's CPU against a plain libjpeg program writing the same tiles, 24 photos, 1 core||$one|BM_ExportAgainstTileWriter"
   "fourcores|bench_app_batchexport|one export of 24 photos on 4 cores against the same on 1||$four|BM_ExportOnFourCores"
-  "records|bench_common_exportrecords|the records an export writes at its end, of 3,120 and 31,200 tiles, fresh and over a record of the same files, 1 core||$one|."
+  "records|bench_common_exportrecords|the records an export writes at its end, of 3,120 and 31,200 tiles, fresh and over a record of the same files, and the preview server asking a record for a listed tile, 1 core||$one|."
   "references|bench_export_inputcosts|10,000 hotspots or skin videos naming one 8 MiB file against one naming it, 1 core||$one|BM_References"
   "thumbnails|bench_project_thumbnails|thumbnails of 72 photos against djpeg -scale 1/8 and vipsthumbnail, 4 cores and 1||$four|."
   "decode|bench_image_jpeg|decoding 12 photos, whole and at 1/8, against djpeg, 1 core||$one|BM_DecodeAgainstDjpeg"
@@ -181,8 +181,11 @@ for r in rows:
         elif rid == 'server':
             keys = ['req_ratio', 'cpu_ratio', 'ours_req_per_s', 'nginx_req_per_s', 'ours_p99_ms', 'nginx_p99_ms', 'rss_max_MB', 'threads_max']
         elif rid == 'records':
-            line(rid, short(b['name']).replace('/iterations:3', '').replace('/manual_time', ''),
-                 f'{num(seconds(b) * 1000)} ms, ' + pick(b, ['us_a_file']))
+            name = short(b['name']).replace('/iterations:3', '').replace('/manual_time', '')
+            if 'us_a_file' in b:
+                line(rid, name, f'{num(seconds(b) * 1000)} ms, ' + pick(b, ['us_a_file']))
+            else:
+                line(rid, name, f'{num(seconds(b) * 1e6)} us a question')
             continue
         elif rid == 'requestlog':
             line(rid, short(b['name']).replace('/manual_time', ''),
