@@ -71,8 +71,8 @@ QList<BcExportRecordEntry> readExportRecordEntries(const QString &folder);
 // that is there now (a name with no file there is listed, bound to nothing). digests holds
 // the digests known of names (the bytes written); the file of any other name is read for
 // its digest. wrap, when given, runs the record's write (an owner's tests fail or stop it).
-// found holds what the caller found at names just before (a regular file each), which binds
-// them as it was then instead of a look-up of its own.
+// found holds what the caller found at names just before, which binds them as it was then
+// instead of a look-up of its own (a name found to be no regular file is bound to nothing).
 bool writeExportRecord(const BcBeneathFolder &folder, const QString &real, const QStringList &names,
                        QString *error = nullptr, const QHash<QString, QByteArray> &digests = {},
                        const BcFileBatch::WriterWrap &wrap = {}, const QHash<QString, struct stat> &found = {});

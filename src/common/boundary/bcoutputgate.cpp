@@ -30,6 +30,15 @@ bool isInside(const QString &folder, const QString &path)
     return path.startsWith(folder + QLatin1Char('/')) || (folder == QLatin1String("/") && path.startsWith(folder));
 }
 
+// The name of clean (clean and absolute) below folder: the rest of its path where folder
+// holds it, as a file the gate writes lies below its output folder.
+QString nameBelow(const QString &folder, const QString &clean)
+{
+    if (folder != QLatin1String("/") && clean.size() > folder.size() + 1 && isInside(folder, clean))
+        return clean.mid(folder.size() + 1);
+    return QDir(folder).relativeFilePath(clean);
+}
+
 // A name the system cannot take whole: the folder it names can be neither made nor
 // opened, whatever else stands in the way.
 bool tooLongForTheSystem(const QString &path)
@@ -717,7 +726,7 @@ bool BcOutputGate::syncWritten(const BcFileBatch &batch) const
 BcBeneathPlace BcOutputGate::placeOfLocked(const QString &clean) const
 {
     const QString folder = outputFolderOfLocked(clean);
-    BcBeneathPlace place{folder, QDir(folder).relativeFilePath(clean), {}};
+    BcBeneathPlace place{folder, bcoutputgate::nameBelow(folder, clean), {}};
     const auto held = m_held.constFind(folder);
     if (held != m_held.cend())
         place.held = held->folder;
@@ -762,12 +771,18 @@ bool BcOutputGate::writeRecords(QString *error)
         return true;
     struct Folder
     {
+        Folder(const BcBeneathFolder &opened = BcBeneathFolder(), const QString &realPath = QString())
+            : folder(opened)
+            , real(realPath)
+            , stats(opened)
+        {
+        }
         BcBeneathFolder folder;
         QString real;
         QSet<QString> names;
         QHash<QString, QByteArray> digests;
+        // The files below it looked up, and what was found at them, for the record to bind.
         BcBeneathStats stats;
-        // What was found at the names, for the record to bind.
         QHash<QString, struct stat> found;
     };
     QHash<QString, Folder> folders;
@@ -778,9 +793,8 @@ bool BcOutputGate::writeRecords(QString *error)
             // A folder not held was not written.
             if (held != m_held.cend() && !held->folder.isOpen())
                 continue;
-            const BcBeneathFolder opened = held != m_held.cend() ? held->folder : BcBeneathFolder(folder);
-            folders.insert(folder, Folder{opened, held != m_held.cend() ? held->real : exportRecordRealPath(folder), {}, {},
-                                          BcBeneathStats(opened), {}});
+            folders.insert(folder, held != m_held.cend() ? Folder(held->folder, held->real)
+                                                         : Folder(BcBeneathFolder(folder), exportRecordRealPath(folder)));
         }
         for (const QString &file : std::as_const(m_written)) {
             const QString folder = outputFolderOfLocked(file);
@@ -788,14 +802,9 @@ bool BcOutputGate::writeRecords(QString *error)
             if (at == folders.end()) {
                 if (m_held.contains(folder))
                     continue;
-                const BcBeneathFolder opened(folder);
-                at = folders.insert(folder, Folder{opened, exportRecordRealPath(folder), {}, {}, BcBeneathStats(opened), {}});
+                at = folders.insert(folder, Folder(BcBeneathFolder(folder), exportRecordRealPath(folder)));
             }
-            // The files written lie below their folder, both clean and whole.
-            const QString name = file.size() > folder.size() + 1 && file.startsWith(folder)
-                                         && file.at(folder.size()) == QLatin1Char('/')
-                                     ? file.mid(folder.size() + 1)
-                                     : QDir(folder).relativeFilePath(file);
+            const QString name = bcoutputgate::nameBelow(folder, file);
             struct stat status {};
             if (at->stats.statBelow(name, &status) && S_ISREG(status.st_mode)) {
                 at->names.insert(name);

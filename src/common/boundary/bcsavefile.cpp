@@ -397,29 +397,41 @@ void BcFileBatch::removeTemporaries(const std::vector<Pending> &pending)
         file.root.remove(file.folder.isEmpty() ? file.temporary : file.folder + QLatin1Char('/') + file.temporary);
 }
 
-bool BcFileBatch::syncWritten() const
+std::vector<BcBeneathFolder> BcFileBatch::rootsOf(const std::vector<Pending> &pending)
 {
-    // The roots under the lock (a batch has a few), their file systems after it: the
-    // writers go on adding files meanwhile.
     std::vector<BcBeneathFolder> roots;
-    {
-        const QMutexLocker lock(&m_mutex);
-        for (const Pending &file : m_pending) {
-            const QString path = file.root.path();
-            if (std::none_of(roots.begin(), roots.end(), [&path](const BcBeneathFolder &root) { return root.path() == path; }))
-                roots.push_back(file.root);
-        }
+    for (const Pending &file : pending) {
+        const QString path = file.root.path();
+        if (std::none_of(roots.begin(), roots.end(), [&path](const BcBeneathFolder &root) { return root.path() == path; }))
+            roots.push_back(file.root);
     }
+    return roots;
+}
+
+bool BcFileBatch::syncFileSystems(const std::vector<BcBeneathFolder> &roots)
+{
     std::vector<dev_t> synced;
-    bool ok = true;
     for (const BcBeneathFolder &root : roots) {
         const dev_t device = root.device();
         if (std::find(synced.begin(), synced.end(), device) != synced.end())
             continue;
-        ok = root.syncFileSystem() && ok;
+        if (!root.syncFileSystem())
+            return false;
         synced.push_back(device);
     }
-    return ok;
+    return true;
+}
+
+bool BcFileBatch::syncWritten() const
+{
+    // The roots under the lock, their file systems after it: the writers go on adding
+    // files meanwhile.
+    std::vector<BcBeneathFolder> roots;
+    {
+        const QMutexLocker lock(&m_mutex);
+        roots = rootsOf(m_pending);
+    }
+    return syncFileSystems(roots);
 }
 
 bool BcFileBatch::commit(QString *error, QString *failedFile)
@@ -435,19 +447,12 @@ bool BcFileBatch::commit(QString *error, QString *failedFile)
         return true;
     // Every file's bytes reach the disk before any name is replaced, so that no target
     // ever names a file the disk has not got whole: one sync per file system.
-    std::vector<dev_t> synced;
-    for (const Pending &file : pending) {
-        const dev_t device = file.root.device();
-        if (std::find(synced.begin(), synced.end(), device) != synced.end())
-            continue;
-        if (!file.root.syncFileSystem()) {
-            const QString reason = systemReason(errno);
-            removeTemporaries(pending);
-            if (failedFile)
-                *failedFile = pending.front().target;
-            return fail(error, QStringLiteral("Cannot write %1: %2").arg(pending.front().target, reason));
-        }
-        synced.push_back(device);
+    if (!syncFileSystems(rootsOf(pending))) {
+        const QString reason = systemReason(errno);
+        removeTemporaries(pending);
+        if (failedFile)
+            *failedFile = pending.front().target;
+        return fail(error, QStringLiteral("Cannot write %1: %2").arg(pending.front().target, reason));
     }
     // The journal of each root reaches the disk before any name is replaced there. It is
     // sealed as the export's record is, for the folder it lies in: a line written into it by

@@ -164,6 +164,11 @@ private:
                QByteArray *digest);
     // Removes the temporary files of pending.
     static void removeTemporaries(const std::vector<Pending> &pending);
+    // The folders pending files were written beneath, each once.
+    static std::vector<BcBeneathFolder> rootsOf(const std::vector<Pending> &pending);
+    // One sync of each file system the roots lie on; false (errno set) at the first that
+    // fails.
+    static bool syncFileSystems(const std::vector<BcBeneathFolder> &roots);
 
     mutable QMutex m_mutex;
     std::vector<Pending> m_pending;
