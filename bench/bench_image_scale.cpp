@@ -7,10 +7,14 @@
 // filter of the setting "image/filter" (Mitchell unless one was chosen).
 #include "common/bcprogress.h"
 #include "image/bcimage.h"
+#include "image/bcimagethread.h"
 
 #include "benchsupport.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+
+#include <vector>
 
 namespace {
 
@@ -86,6 +90,35 @@ BENCHMARK(BM_ResizeNearestAgainstVips)
     ->ArgNames({"divisor", "cores"})
     ->Args({10, 1})
     ->Apply(BenchSupport::wholeRuns);
+
+// The 2 x 2 means of a pyramid level in linear light, as an export makes every level
+// below a photo's own: rows of a 6000-pixel photo, opaque (as photos are) or with
+// translucent pixels here and there (as masked photos are). Reported per halved pixel.
+void BM_HalveRows(benchmark::State &state)
+{
+    const int width = 6000;
+    const int rows = 64;
+    const int translucentPercent = int(state.range(0));
+    QRandomGenerator random(7);
+    std::vector<uchar> source(size_t(width) * 4 * rows);
+    for (size_t i = 0; i < source.size(); i += 4) {
+        const quint32 colour = random.generate();
+        source[i] = uchar(colour);
+        source[i + 1] = uchar(colour >> 8);
+        source[i + 2] = uchar(colour >> 16);
+        source[i + 3] = int(random.bounded(100)) < translucentPercent ? uchar(random.bounded(255)) : 255;
+    }
+    std::vector<uchar> out(size_t(width / 2) * 4);
+    for (auto _ : state) {
+        for (int y = 0; y + 1 < rows; y += 2) {
+            halveRows(source.data() + size_t(y) * width * 4, source.data() + size_t(y + 1) * width * 4, width,
+                      out.data());
+            benchmark::DoNotOptimize(out.data());
+        }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * (width / 2) * (rows / 2));
+}
+BENCHMARK(BM_HalveRows)->ArgName("translucent_percent")->Arg(0)->Arg(2);
 
 } // namespace
 

@@ -18,6 +18,10 @@
 #include <limits>
 #include <vector>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 namespace BcImageModel {
 const float *linearTable8();
 }
@@ -140,6 +144,9 @@ public:
         return v;
     }
 
+    // The rounding thresholds, 256 of them: the last is infinite.
+    const float *thresholds() const { return m_threshold; }
+
 private:
     static constexpr int kBucketShift = 16;
     // Every bucket of the floats up to 1.0, whose bits are 0x3F800000.
@@ -249,37 +256,246 @@ inline bool opaquePairs(const uchar *a, const uchar *c, int count)
     return (alpha & alphas) == alphas;
 }
 
-} // namespace BcScaling
+#if defined(__x86_64__) && defined(__GNUC__)
+#define BC_HALVING_VECTORS 1
+// The processor's 512-bit units with byte permutes, chosen at run time: the program
+// itself is built for any x86-64.
+#define BC_HALVING_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+// Its helpers pass whole registers: inlined, never called through memory.
+#define BC_HALVING_HELPER __attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline
+// The compiler's own intrinsics start their results undefined, which it then warns of.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 
-void halveRows(const uchar *first, const uchar *second, int sourceWidth, uchar *out)
+// What the vector halving looks up, aligned for whole-register loads: the linear table as
+// four planes of bytes (byte k of every entry's bits in plane k), where one byte permute
+// looks up 64 entries of a plane at once (the processor's gathers fetch an element a
+// load), and the rounding thresholds.
+struct VectorTables
 {
-    static const BcScaling::HalvingTables tables;
+    alignas(64) uchar linearBytes[4][256];
+    alignas(64) float thresholds[256];
+
+    VectorTables()
+    {
+        const float *linear = BcImageModel::linearTable8();
+        for (int v = 0; v < 256; ++v) {
+            quint32 bits;
+            std::memcpy(&bits, linear + v, sizeof bits);
+            for (int k = 0; k < 4; ++k)
+                linearBytes[k][v] = uchar(bits >> (8 * k));
+        }
+        std::memcpy(thresholds, gammaEncoder8().thresholds(), sizeof thresholds);
+    }
+};
+
+const VectorTables &vectorTables()
+{
+    static const VectorTables tables;
+    return tables;
+}
+
+bool processorHasHalvingVectors()
+{
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
+           && __builtin_cpu_supports("avx512vbmi");
+}
+
+// Plane k of the linear values of 64 bytes: entries 0-127 and 128-255 by two permutes,
+// one of them chosen by each byte's top bit.
+BC_HALVING_HELPER __m512i linearPlane(__m512i index, __mmask64 upper, const uchar *plane)
+{
+    const __m512i lower = _mm512_permutex2var_epi8(_mm512_load_si512(plane), index, _mm512_load_si512(plane + 64));
+    const __m512i higher =
+        _mm512_permutex2var_epi8(_mm512_load_si512(plane + 128), index, _mm512_load_si512(plane + 192));
+    return _mm512_mask_blend_epi8(upper, lower, higher);
+}
+
+// The linear values of the 16 RGBA pixels in pixels: in each 128-bit lane j of f[k], the
+// four channels of pixel 4j + k.
+BC_HALVING_HELPER void linearPixels(__m512i pixels, const VectorTables &tables, __m512 f[4])
+{
+    const __mmask64 upper = _mm512_movepi8_mask(pixels);
+    const __m512i b0 = linearPlane(pixels, upper, tables.linearBytes[0]);
+    const __m512i b1 = linearPlane(pixels, upper, tables.linearBytes[1]);
+    const __m512i b2 = linearPlane(pixels, upper, tables.linearBytes[2]);
+    const __m512i b3 = linearPlane(pixels, upper, tables.linearBytes[3]);
+    const __m512i low01 = _mm512_unpacklo_epi8(b0, b1);
+    const __m512i high01 = _mm512_unpackhi_epi8(b0, b1);
+    const __m512i low23 = _mm512_unpacklo_epi8(b2, b3);
+    const __m512i high23 = _mm512_unpackhi_epi8(b2, b3);
+    f[0] = _mm512_castsi512_ps(_mm512_unpacklo_epi16(low01, low23));
+    f[1] = _mm512_castsi512_ps(_mm512_unpackhi_epi16(low01, low23));
+    f[2] = _mm512_castsi512_ps(_mm512_unpacklo_epi16(high01, high23));
+    f[3] = _mm512_castsi512_ps(_mm512_unpackhi_epi16(high01, high23));
+}
+
+// The thresholds at 32 + the low 5 bits of each index, from the run of 32 at run.
+BC_HALVING_HELPER __m512 thresholdRun(const float *run, __m512i index)
+{
+    return _mm512_permutex2var_ps(_mm512_load_ps(run), index, _mm512_load_ps(run + 16));
+}
+
+// 16 means in [0, 1] stored as encodeUnit stores them, the count of rounding thresholds
+// at or below each. The estimate u of 255 · c^(1/2.2) + 0.5, from c = m · 2^e with m in
+// [0.75, 1.5) (polynomials fitted at Chebyshev nodes for log2 m and for 2^f, |f| <= 1/2),
+// is off by less than 1e-4 (every float in [0, 1] was tried): a threshold lies at every
+// half-integer of 255 · c^(1/2.2), so the whole part of u is the stored value wherever no
+// whole number lies within 5e-4 of u, as for all but about one mean in a thousand. A
+// vector that holds such a mean settles all its means by the thresholds themselves: the
+// whole part of u - 0.25 is the stored value or one below it, and the threshold at it
+// decides.
+BC_HALVING_HELPER __m512i encodeUnitMeans(__m512 c, const float *thresholds)
+{
+    // Means below 2^-24 store 0, as the estimate of their clamp does.
+    const __m512 x = _mm512_max_ps(c, _mm512_set1_ps(1.0f / 16777216.0f));
+    const __m512 e = _mm512_getexp_ps(_mm512_mul_ps(x, _mm512_set1_ps(4.0f / 3.0f)));
+    const __m512 t = _mm512_sub_ps(_mm512_getmant_ps(x, _MM_MANT_NORM_p75_1p5, _MM_MANT_SIGN_src), _mm512_set1_ps(1.0f));
+    // log2(m) / 2.2, by Estrin's scheme: the terms in pairs, so that the chain of
+    // dependent steps is short.
+    constexpr float k = 1.0f / 2.2f;
+    const __m512 t2 = _mm512_mul_ps(t, t);
+    const __m512 t4 = _mm512_mul_ps(t2, t2);
+    const __m512 l01 = _mm512_fmadd_ps(_mm512_set1_ps(k * 1.4426979359567265f), t, _mm512_set1_ps(k * -2.615993594175435e-07f));
+    const __m512 l23 = _mm512_fmadd_ps(_mm512_set1_ps(k * 0.48055325142251976f), t, _mm512_set1_ps(k * -0.7212844429728082f));
+    const __m512 l45 = _mm512_fmadd_ps(_mm512_set1_ps(k * 0.2998008380612643f), t, _mm512_set1_ps(k * -0.3626320221307545f));
+    const __m512 l67 = _mm512_fmadd_ps(_mm512_set1_ps(k * 0.10818049166472267f), t, _mm512_set1_ps(k * -0.2357431666125862f));
+    const __m512 log2M = _mm512_fmadd_ps(_mm512_fmadd_ps(l67, t2, l45), t4, _mm512_fmadd_ps(l23, t2, l01));
+    const __m512 z = _mm512_fmadd_ps(e, _mm512_set1_ps(k), log2M);
+    const __m512 whole = _mm512_roundscale_ps(z, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    const __m512 f = _mm512_sub_ps(z, whole);
+    const __m512 f2 = _mm512_mul_ps(f, f);
+    const __m512 p01 = _mm512_fmadd_ps(_mm512_set1_ps(0.6931471880262287f), f, _mm512_set1_ps(1.0000000754548972f));
+    const __m512 p23 = _mm512_fmadd_ps(_mm512_set1_ps(0.05550357114219461f), f, _mm512_set1_ps(0.24022107485308208f));
+    const __m512 p45 = _mm512_fmadd_ps(_mm512_set1_ps(0.0013390863364533504f), f, _mm512_set1_ps(0.009676031918326564f));
+    const __m512 power = _mm512_fmadd_ps(p45, _mm512_mul_ps(f2, f2), _mm512_fmadd_ps(p23, f2, p01));
+    // u - 5e-4 and u + 5e-4 have one whole part where no whole number lies near u.
+    const __m512 below = _mm512_fmadd_ps(_mm512_scalef_ps(power, whole), _mm512_set1_ps(255.0f), _mm512_set1_ps(0.5f - 5e-4f));
+    const __m512i stored = _mm512_cvttps_epi32(below);
+    if (!_mm512_cmpneq_epi32_mask(stored, _mm512_cvttps_epi32(_mm512_add_ps(below, _mm512_set1_ps(1e-3f)))))
+        return stored;
+    __m512i v = _mm512_cvttps_epi32(_mm512_add_ps(below, _mm512_set1_ps(5e-4f - 0.25f)));
+    v = _mm512_min_epi32(_mm512_max_epi32(v, _mm512_setzero_si512()), _mm512_set1_epi32(254));
+    // The threshold at v: permutes within runs of 32, chosen by v's bits 5, 6 and 7.
+    const __mmask16 bit5 = _mm512_test_epi32_mask(v, _mm512_set1_epi32(32));
+    const __mmask16 bit6 = _mm512_test_epi32_mask(v, _mm512_set1_epi32(64));
+    const __mmask16 bit7 = _mm512_test_epi32_mask(v, _mm512_set1_epi32(128));
+    const __m512 below64 = _mm512_mask_blend_ps(bit5, thresholdRun(thresholds + 0, v), thresholdRun(thresholds + 32, v));
+    const __m512 below128 = _mm512_mask_blend_ps(bit5, thresholdRun(thresholds + 64, v), thresholdRun(thresholds + 96, v));
+    const __m512 below192 = _mm512_mask_blend_ps(bit5, thresholdRun(thresholds + 128, v), thresholdRun(thresholds + 160, v));
+    const __m512 below256 = _mm512_mask_blend_ps(bit5, thresholdRun(thresholds + 192, v), thresholdRun(thresholds + 224, v));
+    const __m512 threshold = _mm512_mask_blend_ps(bit7, _mm512_mask_blend_ps(bit6, below64, below128),
+                                                  _mm512_mask_blend_ps(bit6, below192, below256));
+    const __mmask16 reached = _mm512_cmp_ps_mask(threshold, c, _CMP_LE_OQ);
+    return _mm512_mask_add_epi32(v, reached, v, _mm512_set1_epi32(1));
+}
+
+// halveOpaquePair for the 8 opaque pairs first and second, the same sums in the same order
+// and so the same values to the bit.
+BC_HALVING_HELPER void halveOpaqueBlock(__m512i first, __m512i second, uchar *out, uchar opaque,
+                                               const VectorTables &tables)
+{
+    __m512 top[4];
+    __m512 bottom[4];
+    linearPixels(first, tables, top);
+    linearPixels(second, tables, bottom);
+    // Lane j: target pixel 2j from pixels 4j and 4j + 1, target pixel 2j + 1 from the next two.
+    const __m512 quarter = _mm512_set1_ps(0.25f);
+    __m512 even = _mm512_add_ps(top[0], top[1]);
+    even = _mm512_add_ps(even, bottom[0]);
+    even = _mm512_add_ps(even, bottom[1]);
+    __m512 odd = _mm512_add_ps(top[2], top[3]);
+    odd = _mm512_add_ps(odd, bottom[2]);
+    odd = _mm512_add_ps(odd, bottom[3]);
+    const __m128i evenBytes = _mm512_cvtusepi32_epi8(encodeUnitMeans(_mm512_mul_ps(even, quarter), tables.thresholds));
+    const __m128i oddBytes = _mm512_cvtusepi32_epi8(encodeUnitMeans(_mm512_mul_ps(odd, quarter), tables.thresholds));
+    const __m128i alpha = _mm_set1_epi32(int(quint32(opaque) << 24));
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i low = _mm_or_si128(_mm_and_si128(_mm_unpacklo_epi32(evenBytes, oddBytes), colour), alpha);
+    const __m128i high = _mm_or_si128(_mm_and_si128(_mm_unpackhi_epi32(evenBytes, oddBytes), colour), alpha);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), low);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 16), high);
+}
+
+// The blocks of 8 pairs in the rows a and c, count of them, into out: the opaque by
+// vectors, any other as halvePairs does it.
+BC_HALVING_TARGET void halveBlocks(const uchar *a, const uchar *c, int count, uchar *out, const HalvingTables &t)
+{
+    const VectorTables &tables = vectorTables();
+    const __m512i alphas = _mm512_set1_epi32(int(0xFF000000u));
+    for (int i = 0; i < count; ++i, a += 64, c += 64, out += 32) {
+        const __m512i first = _mm512_loadu_si512(a);
+        const __m512i second = _mm512_loadu_si512(c);
+        if (_mm512_cmpneq_epi32_mask(_mm512_and_si512(_mm512_and_si512(first, second), alphas), alphas))
+            halvePairs(a, c, 8, out, t);
+        else
+            halveOpaqueBlock(first, second, out, t.opaque, tables);
+    }
+}
+#pragma GCC diagnostic pop
+#endif
+
+// halveRows, by the processor's vector units where vectors is true.
+void halveRowsWith(bool vectors, const uchar *first, const uchar *second, int sourceWidth, uchar *out)
+{
+    static const HalvingTables tables;
     constexpr int block = 8;
     const int pairs = sourceWidth / 2;
     int i = 0;
+#ifdef BC_HALVING_VECTORS
+    if (second && vectors) {
+        halveBlocks(first, second, pairs / block, out, tables);
+        i = pairs / block * block;
+    }
+#else
+    Q_UNUSED(vectors);
+#endif
     if (second) {
         // Photos are opaque: their blocks of pairs take the opaque sums without a test per pair.
         for (; i + block <= pairs; i += block) {
             const uchar *a = first + 8 * size_t(i);
             const uchar *c = second + 8 * size_t(i);
             uchar *o = out + 4 * size_t(i);
-            if (!BcScaling::opaquePairs(a, c, block)) {
-                BcScaling::halvePairs(a, c, block, o, tables);
+            if (!opaquePairs(a, c, block)) {
+                halvePairs(a, c, block, o, tables);
                 continue;
             }
             for (int k = 0; k < block; ++k)
-                BcScaling::halveOpaquePair(a + 8 * k, c + 8 * k, o + 4 * k, tables);
+                halveOpaquePair(a + 8 * k, c + 8 * k, o + 4 * k, tables);
         }
     }
-    BcScaling::halvePairs(first + 8 * size_t(i), second ? second + 8 * size_t(i) : nullptr, pairs - i,
-                          out + 4 * size_t(i), tables);
+    halvePairs(first + 8 * size_t(i), second ? second + 8 * size_t(i) : nullptr, pairs - i, out + 4 * size_t(i),
+               tables);
     if (sourceWidth & 1) {
         float acc[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        BcScaling::addPixel(acc, first + 4 * size_t(sourceWidth - 1), tables);
+        addPixel(acc, first + 4 * size_t(sourceWidth - 1), tables);
         if (second)
-            BcScaling::addPixel(acc, second + 4 * size_t(sourceWidth - 1), tables);
-        BcScaling::encodeMean(acc, second ? 2 : 1, out + 4 * size_t(pairs));
+            addPixel(acc, second + 4 * size_t(sourceWidth - 1), tables);
+        encodeMean(acc, second ? 2 : 1, out + 4 * size_t(pairs));
     }
+}
+
+} // namespace BcScaling
+
+bool halvingHasVectorUnits()
+{
+#ifdef BC_HALVING_VECTORS
+    static const bool has = BcScaling::processorHasHalvingVectors();
+    return has;
+#else
+    return false;
+#endif
+}
+
+void halveRows(const uchar *first, const uchar *second, int sourceWidth, uchar *out)
+{
+    BcScaling::halveRowsWith(halvingHasVectorUnits(), first, second, sourceWidth, out);
+}
+
+void halveRowsPortable(const uchar *first, const uchar *second, int sourceWidth, uchar *out)
+{
+    BcScaling::halveRowsWith(false, first, second, sourceWidth, out);
 }
 
 void HalveThread::work()

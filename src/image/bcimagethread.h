@@ -68,6 +68,12 @@ bool halveImage(const BcImageSPtr &source, BcImage *target, BcProgressSPtr progr
 // 8-bit RGBA rows first and second, or first alone at an odd last row (second null).
 void halveRows(const uchar *first, const uchar *second, int sourceWidth, uchar *out);
 
+// Whether halveRows takes opaque blocks through the processor's vector units (512-bit,
+// with byte permutes), and halveRows without them, as it runs on processors that lack
+// them: both give the same bytes.
+bool halvingHasVectorUnits();
+void halveRowsPortable(const uchar *first, const uchar *second, int sourceWidth, uchar *out);
+
 // After the jobs of an operation: false, with the reason logged to the progress, when the
 // source or the target failed (tile memory, image-cache file) while they ran.
 bool imageJobsSucceeded(const BcImage *source, const BcImage *target, BcProgressSPtr progress);

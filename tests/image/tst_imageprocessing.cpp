@@ -173,6 +173,13 @@ BcImageSPtr runOperation(const QString &operation, const BcImageSPtr &source, bo
     return ok ? target : BcImageSPtr();
 }
 
+// Each way of halving: the processor's vector units where it has them, and the portable
+// code every processor runs.
+void addHalvingColumn()
+{
+    QTest::addColumn<bool>("portable");
+}
+
 } // namespace
 
 class TestImageProcessing : public QObject
@@ -542,8 +549,18 @@ private slots:
     // reaching v + 0.5, worked out in double precision) at or below them: the lookup by
     // the float's bits settles every mean exactly, the darkest, the lightest, each value
     // whole and random blocks alike.
+    void halvedOpaqueMeansRoundAtTheThresholds_data()
+    {
+        addHalvingColumn();
+        QTest::newRow("vector units") << false;
+        QTest::newRow("portable") << true;
+    }
+
     void halvedOpaqueMeansRoundAtTheThresholds()
     {
+        QFETCH(bool, portable);
+        if (!portable && !halvingHasVectorUnits())
+            QSKIP("This processor has none of the vector units the halving can use");
         float thresholds[255];
         for (int v = 0; v < 255; ++v)
             thresholds[v] = float(std::pow((v + 0.5) / 255.0, 1.0 / double(kGammaEncode)));
@@ -566,7 +583,7 @@ private slots:
                   uchar(random.bounded(256)));
         const int width = int(first.size() / 4);
         std::vector<uchar> out(size_t(width / 2) * 4);
-        halveRows(first.data(), second.data(), width, out.data());
+        (portable ? halveRowsPortable : halveRows)(first.data(), second.data(), width, out.data());
         for (int i = 0; i < width / 2; ++i) {
             for (int c = 0; c < 3; ++c) {
                 float sum = table[first[8 * size_t(i) + c]];
@@ -589,16 +606,86 @@ private slots:
     // pixels come (first row left, right, then the second row), divided by the alpha's
     // sum and stored at the count of rounding thresholds at or below it; alpha the mean,
     // quantised. Bit for bit, over generated rows of every kind and width.
+    // The vector units estimate each mean's stored value and settle by the thresholds
+    // only the means that lie near one: every opaque block of values there is (each set
+    // of four values, in one order) stores what the portable code stores.
+    void halvedOpaqueBlocksOfEveryValueMatchThePortableCode()
+    {
+        if (!halvingHasVectorUnits())
+            QSKIP("This processor has none of the vector units the halving can use");
+        constexpr int blocks = 4096;
+        std::vector<uchar> rows[2] = {std::vector<uchar>(size_t(blocks) * 8), std::vector<uchar>(size_t(blocks) * 8)};
+        std::vector<uchar> vector(size_t(blocks) * 4);
+        std::vector<uchar> portable(size_t(blocks) * 4);
+        qint64 sets = 0;
+        int block = 0;
+        int channel = 0;
+        auto flush = [&](int count) {
+            halveRows(rows[0].data(), rows[1].data(), 2 * count, vector.data());
+            halveRowsPortable(rows[0].data(), rows[1].data(), 2 * count, portable.data());
+            if (std::memcmp(vector.data(), portable.data(), 4 * size_t(count)) == 0)
+                return QString();
+            for (int i = 0; i < 4 * count; ++i) {
+                if (vector[size_t(i)] != portable[size_t(i)]) {
+                    const uchar *a = rows[0].data() + 8 * size_t(i / 4);
+                    const uchar *c = rows[1].data() + 8 * size_t(i / 4);
+                    const int k = i % 4;
+                    return QString::asprintf("values %d %d %d %d stored as %d, not %d", a[k], a[k + 4], c[k], c[k + 4],
+                                             vector[size_t(i)], portable[size_t(i)]);
+                }
+            }
+            return QString();
+        };
+        for (int a = 0; a < 256; ++a) {
+            for (int b = a; b < 256; ++b) {
+                for (int c = b; c < 256; ++c) {
+                    for (int d = c; d < 256; ++d) {
+                        uchar *top = rows[0].data() + 8 * size_t(block);
+                        uchar *bottom = rows[1].data() + 8 * size_t(block);
+                        top[channel] = uchar(a);
+                        top[channel + 4] = uchar(b);
+                        bottom[channel] = uchar(c);
+                        bottom[channel + 4] = uchar(d);
+                        ++sets;
+                        if (++channel < 3)
+                            continue;
+                        channel = 0;
+                        for (uchar *alpha : {top + 3, top + 7, bottom + 3, bottom + 7})
+                            *alpha = 255;
+                        if (++block == blocks) {
+                            const QString fault = flush(blocks);
+                            if (!fault.isEmpty())
+                                QFAIL(qPrintable(fault));
+                            block = 0;
+                        }
+                    }
+                }
+            }
+        }
+        // The last block, whose other channels keep values already checked.
+        for (const int k : {3, 7})
+            rows[0][8 * size_t(block) + k] = rows[1][8 * size_t(block) + k] = 255;
+        const QString fault = flush(block + 1);
+        if (!fault.isEmpty())
+            QFAIL(qPrintable(fault));
+        QCOMPARE(sets, qint64(256) * 257 * 258 * 259 / 24);
+    }
+
     void halvedRowsFollowTheFormulaBitForBit_data()
     {
         QTest::addColumn<int>("translucentPercent");
         QTest::addColumn<bool>("secondRow");
-        for (const bool secondRow : {true, false}) {
-            const char *rows = secondRow ? "two rows" : "last row alone";
-            QTest::addRow("opaque, %s", rows) << 0 << secondRow;
-            QTest::addRow("opaque with a translucent pixel here and there, %s", rows) << 2 << secondRow;
-            QTest::addRow("half translucent, %s", rows) << 50 << secondRow;
-            QTest::addRow("all translucent, %s", rows) << 100 << secondRow;
+        addHalvingColumn();
+        for (const bool portable : {false, true}) {
+            const char *way = portable ? "portable" : "vector units";
+            for (const bool secondRow : {true, false}) {
+                const char *rows = secondRow ? "two rows" : "last row alone";
+                QTest::addRow("opaque, %s, %s", rows, way) << 0 << secondRow << portable;
+                QTest::addRow("opaque with a translucent pixel here and there, %s, %s", rows, way)
+                    << 2 << secondRow << portable;
+                QTest::addRow("half translucent, %s, %s", rows, way) << 50 << secondRow << portable;
+                QTest::addRow("all translucent, %s, %s", rows, way) << 100 << secondRow << portable;
+            }
         }
     }
 
@@ -606,6 +693,9 @@ private slots:
     {
         QFETCH(int, translucentPercent);
         QFETCH(bool, secondRow);
+        QFETCH(bool, portable);
+        if (!portable && !halvingHasVectorUnits())
+            QSKIP("This processor has none of the vector units the halving can use");
         float thresholds[255];
         for (int v = 0; v < 255; ++v)
             thresholds[v] = float(std::pow((v + 0.5) / 255.0, 1.0 / double(kGammaEncode)));
@@ -629,7 +719,8 @@ private slots:
             const int outWidth = (width + 1) / 2;
             // A guard pixel past the end shows a write beyond the row.
             std::vector<uchar> out(size_t(outWidth + 1) * 4, uchar(0xA5));
-            halveRows(rows[0].data(), secondRow ? rows[1].data() : nullptr, width, out.data());
+            (portable ? halveRowsPortable : halveRows)(rows[0].data(), secondRow ? rows[1].data() : nullptr, width,
+                                                       out.data());
             for (int i = 0; i < outWidth; ++i) {
                 float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
                 int count = 0;
