@@ -276,9 +276,17 @@ struct VectorTables
 {
     alignas(64) uchar linearBytes[4][256];
     alignas(64) float thresholds[256];
+    // Where halveOpaqueBlocks finds each byte of 16 target pixels among its 48 stored
+    // colours: those of pixels 0, 2, 4, 6, then 1, 3, 5, 7, then 8, 10, ..., then 9, 11, ...
+    alignas(64) uchar colourOrder[64];
 
     VectorTables()
     {
+        for (int p = 0; p < 16; ++p) {
+            const int group = (p >= 8 ? 2 : 0) + (p & 1);
+            for (int k = 0; k < 4; ++k)
+                colourOrder[4 * p + k] = uchar(k < 3 ? 12 * group + 3 * ((p % 8) / 2) + k : 0);
+        }
         const float *linear = BcImageModel::linearTable8();
         for (int v = 0; v < 256; ++v) {
             quint32 bits;
@@ -391,25 +399,34 @@ BC_HALVING_HELPER __m512i encodeUnitMeans(__m512 c, const float *thresholds)
     return _mm512_mask_add_epi32(v, reached, v, _mm512_set1_epi32(1));
 }
 
-// halveOpaquePair for the 8 opaque pairs first and second, the same sums in the same order
-// and so the same values to the bit.
-BC_HALVING_HELPER void halveOpaqueBlock(__m512i first, __m512i second, uchar *out, uchar opaque,
-                                               const VectorTables &tables)
+// The means halveOpaquePair takes for the 8 opaque pairs first and second, the same sums in
+// the same order and so the same values to the bit: in lane j of even, target pixel 2j
+// (from pixels 4j and 4j + 1 of each row), in lane j of odd, target pixel 2j + 1.
+BC_HALVING_HELPER void opaqueMeans(__m512i first, __m512i second, const VectorTables &tables, __m512 &even,
+                                   __m512 &odd)
 {
     __m512 top[4];
     __m512 bottom[4];
     linearPixels(first, tables, top);
     linearPixels(second, tables, bottom);
-    // Lane j: target pixel 2j from pixels 4j and 4j + 1, target pixel 2j + 1 from the next two.
     const __m512 quarter = _mm512_set1_ps(0.25f);
-    __m512 even = _mm512_add_ps(top[0], top[1]);
+    even = _mm512_add_ps(top[0], top[1]);
     even = _mm512_add_ps(even, bottom[0]);
-    even = _mm512_add_ps(even, bottom[1]);
-    __m512 odd = _mm512_add_ps(top[2], top[3]);
+    even = _mm512_mul_ps(_mm512_add_ps(even, bottom[1]), quarter);
+    odd = _mm512_add_ps(top[2], top[3]);
     odd = _mm512_add_ps(odd, bottom[2]);
-    odd = _mm512_add_ps(odd, bottom[3]);
-    const __m128i evenBytes = _mm512_cvtusepi32_epi8(encodeUnitMeans(_mm512_mul_ps(even, quarter), tables.thresholds));
-    const __m128i oddBytes = _mm512_cvtusepi32_epi8(encodeUnitMeans(_mm512_mul_ps(odd, quarter), tables.thresholds));
+    odd = _mm512_mul_ps(_mm512_add_ps(odd, bottom[3]), quarter);
+}
+
+// One block of 8 opaque pairs into its 8 target pixels.
+BC_HALVING_HELPER void halveOpaqueBlock(__m512i first, __m512i second, uchar *out, uchar opaque,
+                                        const VectorTables &tables)
+{
+    __m512 even;
+    __m512 odd;
+    opaqueMeans(first, second, tables, even, odd);
+    const __m128i evenBytes = _mm512_cvtusepi32_epi8(encodeUnitMeans(even, tables.thresholds));
+    const __m128i oddBytes = _mm512_cvtusepi32_epi8(encodeUnitMeans(odd, tables.thresholds));
     const __m128i alpha = _mm_set1_epi32(int(quint32(opaque) << 24));
     const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
     const __m128i low = _mm_or_si128(_mm_and_si128(_mm_unpacklo_epi32(evenBytes, oddBytes), colour), alpha);
@@ -418,19 +435,69 @@ BC_HALVING_HELPER void halveOpaqueBlock(__m512i first, __m512i second, uchar *ou
     _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 16), high);
 }
 
+// Two blocks of 8 opaque pairs into their 16 target pixels. Their 48 colour means fill
+// three vectors, where four would carry the alpha's lanes idle.
+BC_HALVING_HELPER void halveOpaqueBlocks(const __m512i first[2], const __m512i second[2], uchar *out,
+                                         const __m512i &alpha, const VectorTables &tables)
+{
+    __m512 even[2];
+    __m512 odd[2];
+    opaqueMeans(first[0], second[0], tables, even[0], odd[0]);
+    opaqueMeans(first[1], second[1], tables, even[1], odd[1]);
+    // The colour lanes (0-2, 4-6, 8-10, 12-14) of even[0], odd[0], even[1], odd[1] in turn;
+    // an index from 16 up takes the second operand's lane.
+    const __m512i fromEvenAndOdd =
+        _mm512_setr_epi32(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 16, 17, 18, 20);
+    const __m512i fromOddAndEven =
+        _mm512_setr_epi32(5, 6, 8, 9, 10, 12, 13, 14, 16, 17, 18, 20, 21, 22, 24, 25);
+    const __m512i fromEvenAndOddLast =
+        _mm512_setr_epi32(10, 12, 13, 14, 16, 17, 18, 20, 21, 22, 24, 25, 26, 28, 29, 30);
+    const __m128i b0 = _mm512_cvtusepi32_epi8(
+        encodeUnitMeans(_mm512_permutex2var_ps(even[0], fromEvenAndOdd, odd[0]), tables.thresholds));
+    const __m128i b1 = _mm512_cvtusepi32_epi8(
+        encodeUnitMeans(_mm512_permutex2var_ps(odd[0], fromOddAndEven, even[1]), tables.thresholds));
+    const __m128i b2 = _mm512_cvtusepi32_epi8(
+        encodeUnitMeans(_mm512_permutex2var_ps(even[1], fromEvenAndOddLast, odd[1]), tables.thresholds));
+    const __m512i bytes = _mm512_inserti32x4(
+        _mm512_inserti32x4(_mm512_castsi128_si512(b0), b1, 1), b2, 2);
+    // Target pixel p, channel k: the k-th colour of the p/2-th pixel of its group of
+    // four (even or odd, first or second block); alpha stays opaque.
+    _mm512_storeu_si512(out, _mm512_mask_permutexvar_epi8(alpha, 0x7777777777777777ull, _mm512_load_si512(tables.colourOrder), bytes));
+}
+
+// Whether all 16 pixels of first and second are opaque (alphas: the alpha bytes set).
+BC_HALVING_HELPER bool opaqueBlock(__m512i first, __m512i second, __m512i alphas)
+{
+    return !_mm512_cmpneq_epi32_mask(_mm512_and_si512(_mm512_and_si512(first, second), alphas), alphas);
+}
+
 // The blocks of 8 pairs in the rows a and c, count of them, into out: the opaque by
-// vectors, any other as halvePairs does it.
+// vectors, two at a time where they can, any other as halvePairs does it.
 BC_HALVING_TARGET void halveBlocks(const uchar *a, const uchar *c, int count, uchar *out, const HalvingTables &t)
 {
     const VectorTables &tables = vectorTables();
     const __m512i alphas = _mm512_set1_epi32(int(0xFF000000u));
-    for (int i = 0; i < count; ++i, a += 64, c += 64, out += 32) {
-        const __m512i first = _mm512_loadu_si512(a);
-        const __m512i second = _mm512_loadu_si512(c);
-        if (_mm512_cmpneq_epi32_mask(_mm512_and_si512(_mm512_and_si512(first, second), alphas), alphas))
+    const __m512i alpha = _mm512_set1_epi32(int(quint32(t.opaque) << 24));
+    int i = 0;
+    while (i < count) {
+        __m512i first[2] = {_mm512_loadu_si512(a), _mm512_setzero_si512()};
+        __m512i second[2] = {_mm512_loadu_si512(c), _mm512_setzero_si512()};
+        if (!opaqueBlock(first[0], second[0], alphas)) {
             halvePairs(a, c, 8, out, t);
-        else
-            halveOpaqueBlock(first, second, out, t.opaque, tables);
+            a += 64, c += 64, out += 32, ++i;
+            continue;
+        }
+        if (i + 1 < count) {
+            first[1] = _mm512_loadu_si512(a + 64);
+            second[1] = _mm512_loadu_si512(c + 64);
+            if (opaqueBlock(first[1], second[1], alphas)) {
+                halveOpaqueBlocks(first, second, out, alpha, tables);
+                a += 128, c += 128, out += 64, i += 2;
+                continue;
+            }
+        }
+        halveOpaqueBlock(first[0], second[0], out, t.opaque, tables);
+        a += 64, c += 64, out += 32, ++i;
     }
 }
 #pragma GCC diagnostic pop
