@@ -93,12 +93,19 @@ BENCHMARK(BM_ResizeNearestAgainstVips)
 
 // The 2 x 2 means of a pyramid level in linear light, as an export makes every level
 // below a photo's own: rows of a 6000-pixel photo, opaque (as photos are) or with
-// translucent pixels here and there (as masked photos are). Reported per halved pixel.
+// translucent pixels here and there (as masked photos are), by the processor's vector
+// units where it has them and by the portable code. Reported per halved pixel.
 void BM_HalveRows(benchmark::State &state)
 {
     const int width = 6000;
     const int rows = 64;
     const int translucentPercent = int(state.range(0));
+    const bool portable = state.range(1) != 0;
+    if (!portable && !halvingHasVectorUnits()) {
+        state.SkipWithError("this processor has none of the vector units the halving can use");
+        return;
+    }
+    const auto halve = portable ? halveRowsPortable : halveRows;
     QRandomGenerator random(7);
     std::vector<uchar> source(size_t(width) * 4 * rows);
     for (size_t i = 0; i < source.size(); i += 4) {
@@ -111,14 +118,14 @@ void BM_HalveRows(benchmark::State &state)
     std::vector<uchar> out(size_t(width / 2) * 4);
     for (auto _ : state) {
         for (int y = 0; y + 1 < rows; y += 2) {
-            halveRows(source.data() + size_t(y) * width * 4, source.data() + size_t(y + 1) * width * 4, width,
-                      out.data());
+            halve(source.data() + size_t(y) * width * 4, source.data() + size_t(y + 1) * width * 4, width,
+                  out.data());
             benchmark::DoNotOptimize(out.data());
         }
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * (width / 2) * (rows / 2));
 }
-BENCHMARK(BM_HalveRows)->ArgName("translucent_percent")->Arg(0)->Arg(2);
+BENCHMARK(BM_HalveRows)->ArgNames({"translucent_percent", "portable"})->ArgsProduct({{0, 2}, {0, 1}});
 
 } // namespace
 

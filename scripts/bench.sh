@@ -30,6 +30,7 @@ rows=(
   "codec|bench_app_batchexport|the export's CPU per photo against djpeg piped into cjpeg, 1 core||$one|BM_ExportAgainstCodec"
   "tilewriter|bench_app_batchexport|the export's CPU against a plain libjpeg program writing the same tiles, 24 photos, 1 core||$one|BM_ExportAgainstTileWriter"
   "fourcores|bench_app_batchexport|one export of 24 photos on 4 cores against the same on 1||$four|BM_ExportOnFourCores"
+  "halving|bench_image_scale|the 2 x 2 means in linear light of an export's smaller levels, rows of a 6000-pixel photo, opaque and 2 % translucent, by vectors and portable, 1 core||$one|BM_HalveRows"
   "records|bench_common_exportrecords|the records an export writes at its end, of 3,120 and 31,200 tiles, fresh and over a record of the same files, and the preview server asking a record for a listed tile, 1 core||$one|."
   "references|bench_export_inputcosts|10,000 hotspots or skin videos naming one 8 MiB file against one naming it, 1 core||$one|BM_References"
   "thumbnails|bench_project_thumbnails|thumbnails of 72 photos against djpeg -scale 1/8 and vipsthumbnail, 4 cores and 1||$four|."
@@ -186,6 +187,13 @@ for r in rows:
                 line(rid, name, f'{num(seconds(b) * 1000)} ms, ' + pick(b, ['us_a_file']))
             else:
                 line(rid, name, f'{num(seconds(b) * 1e6)} us a question')
+            continue
+        elif rid == 'halving':
+            rate = b.get('items_per_second')
+            if rate:
+                line(rid, short(b['name']), f'{num(rate / 1e6)} M pixels a second, {num(1e9 / rate)} ns a pixel')
+            else:
+                line(rid, short(b['name']), b.get('error_message', 'no result'))
             continue
         elif rid == 'requestlog':
             line(rid, short(b['name']).replace('/manual_time', ''),
