@@ -20,6 +20,7 @@
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
+#define BC_HALVING_VECTORS 1
 #endif
 
 namespace BcImageModel {
@@ -144,14 +145,15 @@ public:
         return v;
     }
 
-    // The rounding thresholds, 256 of them: the last is infinite.
+    // The rounding thresholds, 256 of them (the last is infinite), aligned for the vector
+    // halving's whole-register loads.
     const float *thresholds() const { return m_threshold; }
 
 private:
     static constexpr int kBucketShift = 16;
     // Every bucket of the floats up to 1.0, whose bits are 0x3F800000.
     static constexpr quint32 kBuckets = (0x3F800000u >> kBucketShift) + 1;
-    float m_threshold[256];
+    alignas(64) float m_threshold[256];
     uchar m_bucketStart[kBuckets];
 };
 
@@ -256,8 +258,7 @@ inline bool opaquePairs(const uchar *a, const uchar *c, int count)
     return (alpha & alphas) == alphas;
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#define BC_HALVING_VECTORS 1
+#ifdef BC_HALVING_VECTORS
 // The processor's 512-bit units with byte permutes, chosen at run time: the program
 // itself is built for any x86-64.
 #define BC_HALVING_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi")))
@@ -271,11 +272,11 @@ inline bool opaquePairs(const uchar *a, const uchar *c, int count)
 // What the vector halving looks up, aligned for whole-register loads: the linear table as
 // four planes of bytes (byte k of every entry's bits in plane k), where one byte permute
 // looks up 64 entries of a plane at once (the processor's gathers fetch an element a
-// load), and the rounding thresholds.
+// load), and the rounding thresholds, the encoder's own.
 struct VectorTables
 {
     alignas(64) uchar linearBytes[4][256];
-    alignas(64) float thresholds[256];
+    const float *thresholds = gammaEncoder8().thresholds();
     // Where halveOpaqueBlocks finds each byte of 16 target pixels among its 48 stored
     // colours: those of pixels 0, 2, 4, 6, then 1, 3, 5, 7, then 8, 10, ..., then 9, 11, ...
     alignas(64) uchar colourOrder[64];
@@ -294,7 +295,6 @@ struct VectorTables
             for (int k = 0; k < 4; ++k)
                 linearBytes[k][v] = uchar(bits >> (8 * k));
         }
-        std::memcpy(thresholds, gammaEncoder8().thresholds(), sizeof thresholds);
     }
 };
 
