@@ -84,38 +84,48 @@ int runBatchEntry(const QString &projectPath, const BcProgressSPtr &progress, co
     return BatchFailed;
 }
 
-// Makes the pages of a range present at once, written (Linux 5.14 and later).
-#ifdef MADV_POPULATE_WRITE
-constexpr int populateWrite = MADV_POPULATE_WRITE;
-#else
-constexpr int populateWrite = 23;
-#endif
-
 // How far the heap grows at a time beyond what is asked of it, in a batch run of a large
-// project: each step is made present with one call.
+// project.
 constexpr int heapStep = 32 << 20;
 
-// Where the heap's pages are known to be present up to: what the last step made present,
-// or the heap's end when the run began.
-uintptr_t heapPresentTo = 0;
+// Where the heap has been advised up to: the end of the last range advised, or the heap's
+// end when the run began.
+uintptr_t heapAdvisedTo = 0;
 
-// Makes the whole pages of [from, to) present with one call.
-void makePresent(uintptr_t from, uintptr_t to)
+// Has the whole large pages of [from, to) served as large pages when first touched.
+void adviseLargePages(uintptr_t from, uintptr_t to)
 {
     if (to > from)
-        adviseWholePages(reinterpret_cast<void *>(from), qint64(to - from), sysconf(_SC_PAGESIZE), populateWrite);
+        adviseHugePages(reinterpret_cast<void *>(from), qint64(to - from));
 }
 
-// Every first touch of a page traps into the kernel, and in a virtual machine a trap costs
-// many times the clearing of the page: for the million-cell grid that was a second of a
-// four-second run. Once a project file has passed every check that can refuse it, a block
-// of what its load will take beyond the file's bytes and their copy (both present by
-// then), at most three times the file, is made present with one call and freed again;
-// as the heap's top is not handed back while the entry runs, the load then builds in
-// pages that are already there. Nothing is made present for a file that is refused. It
-// never takes more than a quarter of the memory that is free, and a kernel without the
-// call leaves the pages to be faulted in as before.
-void makeHeapPresent(qint64 memory, qint64 fileBytes)
+// Grows the heap by a block of bytes, taken and freed again (the heap's top is not handed
+// back while the entry runs), and advises the heap's new reach; what is later built there
+// takes large pages as it touches them. Nothing is made present.
+void growHeapAdvised(unsigned long long bytes)
+{
+    if (bytes > 0 && bytes < std::numeric_limits<size_t>::max()) {
+        if (void *block = std::malloc(size_t(bytes)))
+            std::free(block);
+    }
+    const auto end = uintptr_t(sbrk(0));
+    if (end == uintptr_t(-1))
+        return;
+    if (heapAdvisedTo != 0)
+        adviseLargePages(heapAdvisedTo, end);
+    heapAdvisedTo = std::max(heapAdvisedTo, end);
+}
+
+// The first touch of each small page traps into the kernel, and on a virtual machine that
+// keeps its own copy of the guest's page tables each page's first touch costs as much
+// again, even for a page the kernel was asked to make present in advance: for the
+// million-cell grid that was a fifth of the run. A large page takes one trap for 512 small
+// ones. Once a project file has passed every check that can refuse it, the heap grows by
+// what its load will take beyond the file's bytes and their copy (there by then), at most
+// three times the file, advised for large pages before anything touches it. It never
+// grows by more than a quarter of the memory that is free; nothing is made present, and a
+// kernel without large pages serves small ones as before.
+void adviseHeapForLoad(qint64 memory, qint64 fileBytes)
 {
     const long page = sysconf(_SC_PAGESIZE);
     const long freePages = sysconf(_SC_AVPHYS_PAGES);
@@ -125,39 +135,27 @@ void makeHeapPresent(qint64 memory, qint64 fileBytes)
     const unsigned long long wanted =
         std::min<unsigned long long>(std::max<qint64>(beyondFile, 0),
                                      (unsigned long long)freePages * (unsigned long long)page / 4);
-    if (wanted < (64ULL << 20) || wanted > std::numeric_limits<size_t>::max())
-        return;
-    void *block = std::malloc(size_t(wanted));
-    if (!block)
-        return;
-    const uintptr_t end = uintptr_t(block) + uintptr_t(wanted);
-    makePresent(uintptr_t(block), end);
-    std::free(block);
-    heapPresentTo = std::max(heapPresentTo, end);
+    if (wanted >= (64ULL << 20))
+        growHeapAdvised(wanted);
 }
 
-// While a file is read and checked, what it builds (a million cells, before the reader
-// knows whether the file will pass) grows the heap a padded step at a time; each new
-// step is made present with one call as soon as it is seen, instead of a fault at the
-// first touch of each of its pages. Nothing beyond the heap's own end is made present:
-// what was not taken for the load is at most one step.
-void makeHeapGrowthPresent()
+// Before a project file's bytes are read (comingBytes, once the file has passed the checks
+// before its read), the heap grows to take them, advised, so that the read writes them
+// into large pages; while a file is read and checked, what it builds (a million cells,
+// before the reader knows whether the file will pass) grows the heap a padded step at a
+// time, and each new step is advised as soon as it is seen (comingBytes 0). What a step's
+// first few thousand cells touched before that keeps its small pages.
+void adviseHeapGrowth(qint64 comingBytes)
 {
-    const auto end = uintptr_t(sbrk(0));
-    if (end == uintptr_t(-1))
-        return;
-    if (heapPresentTo != 0)
-        makePresent(heapPresentTo, end);
-    heapPresentTo = end;
+    growHeapAdvised(comingBytes > 0 ? (unsigned long long)comingBytes + 1 : 0);
 }
 
-// What an entry freed, and what was made present for it, goes back to the system before
-// the next entry: kept, it would be held while the next project loads, whatever that one
-// takes.
+// What an entry freed, and the heap it grew by, go back to the system before the next
+// entry: kept, they would be held while the next project loads, whatever that one takes.
 void releaseFreedMemory()
 {
     ::releaseFreedMemory();
-    heapPresentTo = uintptr_t(sbrk(0));
+    heapAdvisedTo = uintptr_t(sbrk(0));
 }
 
 } // namespace batchexport
@@ -170,22 +168,20 @@ void releaseFreedMemory()
 // placed) was mapped for itself and handed back to the kernel when freed, and the memory
 // that followed was faulted in afresh. Taken from the heap instead, and the heap's top
 // not handed back before the entry ends, the freed block serves the cells: a fifth fewer
-// pages are faulted in, for a peak a few percent higher. The C library's huge pages,
-// which this run once asked for by starting itself again, cleared three times the time of
-// the same memory in small pages on a busy machine (a huge page is found, and compacted,
-// in memory the system has not touched lately), and are no longer asked for. The heap
-// grows in steps of its own size, each made present at once as a load reads its file.
-// What stays is the first touch of each new page from the program itself, which a virtual
-// machine that shadows the guest's page tables charges as the program's own time (some
-// five microseconds a page here, where a process long under way reuses its pages).
+// pages are faulted in, for a peak a few percent higher. The heap grows in steps of its
+// own size, and what a load grows it by is advised for large pages before it is touched
+// (the C library's own large pages would have to be asked for before the process
+// starts). A large page is cleared whole at its first touch: where the system has to
+// find one in memory it has not used lately that costs more kernel time than the same
+// memory in small pages, but far less than the small pages' traps.
 void prepareBatchMemory()
 {
     mallopt(M_MMAP_MAX, 0);
     mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
     mallopt(M_TOP_PAD, batchexport::heapStep);
-    batchexport::heapPresentTo = uintptr_t(sbrk(0));
-    BcObjectProject::setLoadPreparation(batchexport::makeHeapPresent);
-    BcObjectProject::setLoadGrowth(batchexport::makeHeapGrowthPresent);
+    batchexport::heapAdvisedTo = uintptr_t(sbrk(0));
+    BcObjectProject::setLoadPreparation(batchexport::adviseHeapForLoad);
+    BcObjectProject::setLoadGrowth(batchexport::adviseHeapGrowth);
 }
 
 BcExportStatus BcObjectExportRunner::exportOutput(const BcObjectProjectSPtr &project, TscConfigObjectOutputItem *item,

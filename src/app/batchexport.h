@@ -55,8 +55,8 @@ int batchExportProject(const QString &projectPath, const BcProgressSPtr &progres
 QStringList batchInputImages(const QString &folder);
 
 // Readies the C library's memory for a batch run of a large project: freed memory is kept
-// for what the same load builds next, and each load that passes its checks has the
-// memory it will take made present at once, as the heap grows while the file is read and
+// for what the same load builds next, and what a load's heap grows by is served in large
+// pages: the file's bytes before they are read, the heap's steps as the file is read, and
 // the rest once the file has passed its checks. Called before the application starts.
 void prepareBatchMemory();
 

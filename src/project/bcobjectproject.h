@@ -54,10 +54,12 @@ public:
     // reader reckons the whole load takes, fileBytes the file's size. Nothing unless set;
     // a batch run makes its heap present here.
     static void setLoadPreparation(std::function<void(qint64 memory, qint64 fileBytes)> prepare);
-    // Called now and then while a load builds what it reads before its file has passed
-    // every check (every few thousand grid cells), so that a batch run can make the pages
-    // its heap has just grown by present in one step. Nothing unless set.
-    static void setLoadGrowth(std::function<void()> grown);
+    // Called with the file's size once it has passed the checks that come before its
+    // bytes are read (a regular file within a project file's limit), before the buffer
+    // for them is taken; and with 0 now and then while a load builds what it reads before
+    // its file has passed every check (every few thousand grid cells). A batch run has the
+    // memory its heap grows by served in large pages here. Nothing unless set.
+    static void setLoadGrowth(std::function<void(qint64 comingBytes)> grown);
     int saveAs(const QString &newFileName, BcProgressSPtr progress) override;
     int save(const QString &fileName) override;
     QString expandPlaceholders(const QString &text) const override;

@@ -171,9 +171,9 @@ std::function<void(qint64 memory, qint64 fileBytes)> &loadPreparation()
     return prepare;
 }
 
-std::function<void()> &loadGrowth()
+std::function<void(qint64 comingBytes)> &loadGrowth()
 {
-    static std::function<void()> grown;
+    static std::function<void(qint64)> grown;
     return grown;
 }
 
@@ -306,7 +306,9 @@ int BcObjectProject::load(const QString &fileName, BcProgressSPtr progress, cons
     // built into the tree.
     QByteArray bytes;
     QString error;
-    const BcOutsideFile::Status read = BcOutsideFile::readFile(fileName, BcOutsideFile::ProjectFile, &bytes, &error);
+    const std::function<void(qint64)> &grown = bcobjectprojectfile::loadGrowth();
+    const BcOutsideFile::Status read =
+        BcOutsideFile::readFile(fileName, BcOutsideFile::ProjectFile, &bytes, &error, grown);
     if (read == BcOutsideFile::CannotOpen) {
         bcobjectprojectfile::logMessage(progress, tr("File can't be opened!") + QLatin1Char('\n')
                                                       + bcobjectprojectfile::openFailure(fileName, error));
@@ -318,12 +320,11 @@ int BcObjectProject::load(const QString &fileName, BcProgressSPtr progress, cons
     }
     QDomDocument parsed;
     std::vector<StoredCell> cells;
-    const std::function<void()> &grown = bcobjectprojectfile::loadGrowth();
     const BcXmlReader::ItemStream gridItems =
         bcobjectprojectfile::gridItemStream([&cells, &grown](const QStringList &texts) {
             cells.push_back(storedCell(texts.at(0), texts.at(1)));
             if (grown && cells.size() % 4096 == 0)
-                grown();
+                grown(0);
         });
     BcXmlReader reader = bcobjectprojectfile::projectReader(QDir::toNativeSeparators(fileName));
     if (const auto &prepare = bcobjectprojectfile::loadPreparation()) {
@@ -404,7 +405,7 @@ void BcObjectProject::setLoadPreparation(std::function<void(qint64 memory, qint6
     bcobjectprojectfile::loadPreparation() = std::move(prepare);
 }
 
-void BcObjectProject::setLoadGrowth(std::function<void()> grown)
+void BcObjectProject::setLoadGrowth(std::function<void(qint64 comingBytes)> grown)
 {
     bcobjectprojectfile::loadGrowth() = std::move(grown);
 }

@@ -19,6 +19,7 @@
 #include <new>
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,7 +99,17 @@ struct BatchMemory
 {
     qint64 refusedPeak = -1;
     qint64 heldAfter = -1;
+    // The peak of the entry that loads, beyond what was held before it, and the page
+    // faults it took.
+    qint64 loadedPeak = -1;
+    qint64 loadedFaults = -1;
 };
+
+qint64 minorFaults()
+{
+    rusage usage{};
+    return getrusage(RUSAGE_SELF, &usage) == 0 ? qint64(usage.ru_minflt) : -1;
+}
 
 BatchMemory measureBatch(const QString &refused, const QString &loaded)
 {
@@ -115,8 +126,12 @@ BatchMemory measureBatch(const QString &refused, const QString &loaded)
         if (before > 0 && TestSupport::resetPeakMemory() && runEntry(refused) == 1)
             taken.refusedPeak = TestSupport::statusBytes("VmHWM") - before;
         before = TestSupport::statusBytes("VmRSS");
-        if (before > 0 && runEntry(loaded) == 0)
+        const qint64 faultsBefore = minorFaults();
+        if (before > 0 && TestSupport::resetPeakMemory() && runEntry(loaded) == 0) {
+            taken.loadedFaults = minorFaults() - faultsBefore;
+            taken.loadedPeak = TestSupport::statusBytes("VmHWM") - before;
             taken.heldAfter = TestSupport::statusBytes("VmRSS") - before;
+        }
         [[maybe_unused]] const ssize_t written = ::write(ends[1], &taken, sizeof taken);
         ::_exit(0);
     }
@@ -128,6 +143,16 @@ BatchMemory measureBatch(const QString &refused, const QString &loaded)
     int status = 0;
     ::waitpid(child, &status, 0);
     return taken;
+}
+
+// Whether the kernel serves memory advised for large pages with them.
+bool largePagesOnAdvice()
+{
+    QFile setting(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
+    if (!setting.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray modes = setting.readAll();
+    return modes.contains("[always]") || modes.contains("[madvise]");
 }
 
 // A grid of cells, each naming a photo of its own: its load takes several times its file.
@@ -184,8 +209,9 @@ private slots:
 
     // Found as a batch run of a sparse 4 GiB file that took 5.8 GB before it refused it,
     // and a batch of two projects that held what it had made present for the first while
-    // the second loaded. Nothing is taken for a file before it is taken, and what an entry
-    // took goes back before the next.
+    // the second loaded. Nothing is taken for a file before it is taken, what an entry
+    // took goes back before the next, and what a load takes comes in large pages (its
+    // small pages' faults were a fifth of a large batch run).
     void nothingIsHeldForARefusedFileOrPastItsEntry()
     {
         QTemporaryDir dir;
@@ -194,7 +220,7 @@ private slots:
             QFile file(sparse);
             QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(qint64(4) << 30));
         }
-        // Made present for a load of this grid: more than the batch's least block.
+        // A load of this grid takes more than the batch's least block.
         const QString grid = dir.filePath(QStringLiteral("grid.tscr"));
         QVERIFY(TestSupport::putFile(grid, gridFile(400000)));
         const BatchMemory taken = measureBatch(sparse, grid);
@@ -203,6 +229,13 @@ private slots:
             QSKIP("the system does not tell a process's memory");
         QVERIFY2(taken.refusedPeak >= 0 && taken.refusedPeak < (16 << 20), qPrintable(QString::number(taken.refusedPeak)));
         QVERIFY2(taken.heldAfter >= 0 && taken.heldAfter < (16 << 20), qPrintable(QString::number(taken.heldAfter)));
+        // The load's memory is served in large pages where the system has them: a small
+        // page each would take one fault per 4 KiB of the peak.
+        if (largePagesOnAdvice()) {
+            QVERIFY2(taken.loadedPeak > (64 << 20) && taken.loadedFaults >= 0
+                         && taken.loadedFaults < taken.loadedPeak / 4096 / 4,
+                     qPrintable(QStringLiteral("%1 faults for a peak of %2 bytes").arg(taken.loadedFaults).arg(taken.loadedPeak)));
+        }
     }
 };
 

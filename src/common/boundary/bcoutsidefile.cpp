@@ -168,7 +168,8 @@ bool BcOutsideFile::read(const QString &path, Kind kind, QByteArray *bytes, QStr
     return readFile(path, kind, bytes, error) == Read;
 }
 
-BcOutsideFile::Status BcOutsideFile::readFile(const QString &path, Kind kind, QByteArray *bytes, QString *error)
+BcOutsideFile::Status BcOutsideFile::readFile(const QString &path, Kind kind, QByteArray *bytes, QString *error,
+                                              const std::function<void(qint64 bytes)> &beforeRead)
 {
     const qint64 limit = sizeLimit(kind);
     if (path.startsWith(QLatin1Char(':'))) {
@@ -177,6 +178,8 @@ BcOutsideFile::Status BcOutsideFile::readFile(const QString &path, Kind kind, QB
             return outsideRefuse(path, CannotOpen, outsideTr("cannot be opened (%1)").arg(file.errorString()), bytes, error);
         if (file.size() > limit)
             return outsideRefuse(path, TooLarge, outsideTooLarge(kind, file.size()), bytes, error);
+        if (beforeRead)
+            beforeRead(file.size());
         // One byte more than the limit, so that a file grown since its size was read shows.
         if (!readUpTo(&file, limit + 1, bytes))
             return outsideRefuse(path, CannotRead, outsideTr("cannot be read (%1)").arg(file.errorString()), bytes, error);
@@ -199,6 +202,8 @@ BcOutsideFile::Status BcOutsideFile::readFile(const QString &path, Kind kind, QB
     } closer{fd};
     if (size > limit)
         return outsideRefuse(path, TooLarge, outsideTooLarge(kind, size), bytes, error);
+    if (beforeRead)
+        beforeRead(size);
     const qint64 expected = size;
     const bool complete = outsideReadUpTo(expected, limit + 1, bytes, [fd](char *to, qint64 want) {
         for (;;) {

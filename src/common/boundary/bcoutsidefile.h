@@ -13,6 +13,8 @@
 #include <QIODevice>
 #include <QString>
 
+#include <functional>
+
 class QFile;
 
 class BcOutsideFile : public BcOutsideKind
@@ -25,9 +27,13 @@ public:
     // file) in error, when it cannot be opened, is no regular file, is larger than its
     // kind's limit or holds more lines or JSON values than its kind may (those are what
     // its reader builds an object for). Resource paths (":/…") are the program's own and
-    // read as they are, within the limits.
+    // read as they are, within the limits. beforeRead, when given, is called with the
+    // size the opened file announces once it has passed the checks that come before its
+    // bytes are read (a regular file within its kind's limit), before the buffer for them
+    // is taken.
     static bool read(const QString &path, Kind kind, QByteArray *bytes, QString *error = nullptr);
-    static Status readFile(const QString &path, Kind kind, QByteArray *bytes, QString *error = nullptr);
+    static Status readFile(const QString &path, Kind kind, QByteArray *bytes, QString *error = nullptr,
+                           const std::function<void(qint64 bytes)> &beforeRead = {});
 
     // Opens path into file for reading a piece at a time, only when it is a regular file:
     // a FIFO or a device is refused before an open that would wait on it or never end.

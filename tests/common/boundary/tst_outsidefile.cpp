@@ -55,7 +55,12 @@ void TestOutsideFile::refusals()
     }
     QByteArray bytes("left over");
     QString error;
-    QVERIFY(!BcOutsideFile::read(path, BcOutsideFile::PublishRecord, &bytes, &error));
+    // Nothing is readied for the bytes of a file that is refused before they are read.
+    QList<qint64> readied;
+    QVERIFY(BcOutsideFile::readFile(path, BcOutsideFile::PublishRecord, &bytes, &error,
+                                    [&readied](qint64 size) { readied << size; })
+            != BcOutsideFile::Read);
+    QVERIFY(readied.isEmpty());
     QVERIFY(bytes.isEmpty());
     QCOMPARE(error, QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason);
     // Readers that take a piece at a time are refused the same, but for the size, which
@@ -84,9 +89,14 @@ void TestOutsideFile::regularFilesAndResourcesAreRead()
     for (const QString &at : {path, link}) {
         QByteArray bytes;
         QString error;
-        QVERIFY(BcOutsideFile::read(at, BcOutsideFile::TurntableScript, &bytes, &error));
+        QList<qint64> readied;
+        QCOMPARE(BcOutsideFile::readFile(at, BcOutsideFile::TurntableScript, &bytes, &error,
+                                         [&readied](qint64 size) { readied << size; }),
+                 BcOutsideFile::Read);
         QCOMPARE(bytes, QByteArray("var x = 1;\n"));
         QVERIFY(error.isEmpty());
+        // Told the size before the read, once.
+        QCOMPARE(readied, QList<qint64>{bytes.size()});
     }
     QFile opened;
     QCOMPARE(BcOutsideFile::openRegular(&opened, link), BcOutsideFile::Read);
