@@ -36,6 +36,7 @@ rows=(
   "thumbnails|bench_project_thumbnails|thumbnails of 72 photos against djpeg -scale 1/8 and vipsthumbnail, 4 cores and 1||$four|."
   "decode|bench_image_jpeg|decoding 12 photos, whole and at 1/8, against djpeg, 1 core||$one|BM_DecodeAgainstDjpeg"
   "server|bench_webserver_serving|the preview server against nginx: the package and the output folder of 72 photos, 5,000 made-up tiles; 64 and 256 connections|TURNSCOPE_BENCH_SERVER_CPUS=$one TURNSCOPE_BENCH_CLIENT_CPUS=$clients||BM_(ExportPackage|ExportFolder|Tiles)AgainstNginx"
+  "firstanswers|bench_webserver_firstanswers|the preview server's first answer for each of 9,288 tiles against a later one, one request at a time, server and client on a core each||$((cores > 1 ? cores - 2 : 0))-$last|."
   "requestlog|bench_webserver_requestlog|the preview server window taking in and showing a busy quarter second's request lines (7,500, 5,000 kept), 1 core|QT_QPA_PLATFORM=offscreen|$one|."
   "skinfiles|bench_skin_largeskins|loading and saving a flat skin, 100,000 and 200,000 elements, 1 core||$one|BM_(Load|Save)FlatSkin/elements:(100000|200000)"
   "grid|bench_project_largefiles|saving and loading a grid of a million cells, 1 core||$one|BM_(Save|Load)Cells/cells:1000000"

@@ -8,6 +8,8 @@
 #include <QMimeDatabase>
 #include <QMutex>
 
+#include <cstring>
+
 namespace bchttpresponse {
 
 const char serverName[] = "Bramble Crest Software - local test server";
@@ -184,7 +186,36 @@ QString BcHttpResponse::lastModifiedText(const QDateTime &time)
 
 QString BcHttpResponse::httpDate(const QDateTime &time)
 {
-    return QLocale::c().toString(time.toUTC(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss")) + QStringLiteral(" GMT");
+    // Written digit by digit: the locale's formatter reads its format anew on every call,
+    // and a serving loop writes a date into the first answer for every file.
+    const QDateTime utc = time.toUTC();
+    const QDate date = utc.date();
+    const QTime clock = utc.time();
+    if (!date.isValid() || !clock.isValid() || date.year() < 1000 || date.year() > 9999)
+        return QLocale::c().toString(utc, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss")) + QStringLiteral(" GMT");
+    static const char days[] = "MonTueWedThuFriSatSun";
+    static const char months[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
+    char text[29];
+    const auto two = [&text](int at, int value) {
+        text[at] = char('0' + value / 10);
+        text[at + 1] = char('0' + value % 10);
+    };
+    std::memcpy(text, days + 3 * (date.dayOfWeek() - 1), 3);
+    std::memcpy(text + 3, ", ", 2);
+    two(5, date.day());
+    text[7] = ' ';
+    std::memcpy(text + 8, months + 3 * (date.month() - 1), 3);
+    text[11] = ' ';
+    two(12, date.year() / 100);
+    two(14, date.year() % 100);
+    text[16] = ' ';
+    two(17, clock.hour());
+    text[19] = ':';
+    two(20, clock.minute());
+    text[22] = ':';
+    two(23, clock.second());
+    std::memcpy(text + 25, " GMT", 4);
+    return QString::fromLatin1(text, sizeof text);
 }
 
 QDateTime BcHttpResponse::parseHttpDate(const QString &text)

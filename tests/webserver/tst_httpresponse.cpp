@@ -5,6 +5,8 @@
 #include "webserver/bchttpresponse.h"
 
 #include <QBuffer>
+#include <QLocale>
+#include <QRandomGenerator>
 #include <QtTest>
 
 class TestHttpResponse : public QObject
@@ -139,6 +141,24 @@ void TestHttpResponse::httpDatesRoundTrip()
     QCOMPARE(BcHttpResponse::httpDate(time), QStringLiteral("Tue, 28 May 2024 16:55:47 GMT"));
     QCOMPARE(BcHttpResponse::parseHttpDate(BcHttpResponse::httpDate(time)), time);
     QVERIFY(!BcHttpResponse::parseHttpDate(QStringLiteral("yesterday")).isValid());
+    // Written by hand, a date reads as the C locale writes it, over every weekday, month,
+    // hour and four-digit year, from times in UTC and in an offset zone, and one that
+    // is not a time.
+    const auto byLocale = [](const QDateTime &at) {
+        return QLocale::c().toString(at.toUTC(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss")) + QStringLiteral(" GMT");
+    };
+    QRandomGenerator random(20261217);
+    const qint64 first = QDateTime(QDate(1000, 1, 1), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+    const qint64 last = QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC).toSecsSinceEpoch();
+    QList<QDateTime> times{QDateTime(QDate(1000, 1, 1), QTime(0, 0), Qt::UTC), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC),
+                           QDateTime(QDate(1970, 1, 1), QTime(0, 0), Qt::UTC), QDateTime(QDate(999, 12, 31), QTime(23, 59, 59), Qt::UTC),
+                           QDateTime(QDate(2024, 2, 29), QTime(12, 0), Qt::OffsetFromUTC, -5 * 3600), QDateTime()};
+    for (int i = 0; i < 20000; ++i) {
+        const qint64 seconds = first + qint64(random.bounded(quint64(last - first + 1)));
+        times << QDateTime::fromSecsSinceEpoch(seconds, i % 2 ? Qt::UTC : Qt::OffsetFromUTC, i % 2 ? 0 : 3600 * (i % 25 - 12));
+    }
+    for (const QDateTime &at : times)
+        QCOMPARE(BcHttpResponse::httpDate(at), byLocale(at));
 }
 
 void TestHttpResponse::requestLinesAndHeadersAreRead_data()
