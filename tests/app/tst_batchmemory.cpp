@@ -103,7 +103,22 @@ struct BatchMemory
     // faults it took.
     qint64 loadedPeak = -1;
     qint64 loadedFaults = -1;
+    // The large pages the system could not find meanwhile (any process's).
+    qint64 largePagesMissed = -1;
 };
+
+// A count of the system's memory events (/proc/vmstat), or -1.
+qint64 memoryEvents(const QByteArray &name)
+{
+    QFile counts(QStringLiteral("/proc/vmstat"));
+    if (!counts.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : counts.readAll().split('\n')) {
+        if (line.startsWith(name + ' '))
+            return line.mid(name.size() + 1).trimmed().toLongLong();
+    }
+    return -1;
+}
 
 qint64 minorFaults()
 {
@@ -127,8 +142,11 @@ BatchMemory measureBatch(const QString &refused, const QString &loaded)
             taken.refusedPeak = TestSupport::statusBytes("VmHWM") - before;
         before = TestSupport::statusBytes("VmRSS");
         const qint64 faultsBefore = minorFaults();
+        const qint64 missedBefore = memoryEvents("thp_fault_fallback");
         if (before > 0 && TestSupport::resetPeakMemory() && runEntry(loaded) == 0) {
             taken.loadedFaults = minorFaults() - faultsBefore;
+            const qint64 missedAfter = memoryEvents("thp_fault_fallback");
+            taken.largePagesMissed = missedBefore < 0 || missedAfter < 0 ? -1 : missedAfter - missedBefore;
             taken.loadedPeak = TestSupport::statusBytes("VmHWM") - before;
             taken.heldAfter = TestSupport::statusBytes("VmRSS") - before;
         }
@@ -230,8 +248,11 @@ private slots:
         QVERIFY2(taken.refusedPeak >= 0 && taken.refusedPeak < (16 << 20), qPrintable(QString::number(taken.refusedPeak)));
         QVERIFY2(taken.heldAfter >= 0 && taken.heldAfter < (16 << 20), qPrintable(QString::number(taken.heldAfter)));
         // The load's memory is served in large pages where the system has them: a small
-        // page each would take one fault per 4 KiB of the peak.
-        if (largePagesOnAdvice()) {
+        // page each would take one fault per 4 KiB of the peak. Where the system found
+        // none meanwhile (its memory in pieces), small ones serve and nothing is asked.
+        if (taken.largePagesMissed > 0) {
+            qWarning("The system could not give large pages %lld times during the load.", taken.largePagesMissed);
+        } else if (largePagesOnAdvice()) {
             QVERIFY2(taken.loadedPeak > (64 << 20) && taken.loadedFaults >= 0
                          && taken.loadedFaults < taken.loadedPeak / 4096 / 4,
                      qPrintable(QStringLiteral("%1 faults for a peak of %2 bytes").arg(taken.loadedFaults).arg(taken.loadedPeak)));
