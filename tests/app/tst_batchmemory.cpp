@@ -107,19 +107,6 @@ struct BatchMemory
     qint64 largePagesMissed = -1;
 };
 
-// A count of the system's memory events (/proc/vmstat), or -1.
-qint64 memoryEvents(const QByteArray &name)
-{
-    QFile counts(QStringLiteral("/proc/vmstat"));
-    if (!counts.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : counts.readAll().split('\n')) {
-        if (line.startsWith(name + ' '))
-            return line.mid(name.size() + 1).trimmed().toLongLong();
-    }
-    return -1;
-}
-
 qint64 minorFaults()
 {
     rusage usage{};
@@ -142,10 +129,10 @@ BatchMemory measureBatch(const QString &refused, const QString &loaded)
             taken.refusedPeak = TestSupport::statusBytes("VmHWM") - before;
         before = TestSupport::statusBytes("VmRSS");
         const qint64 faultsBefore = minorFaults();
-        const qint64 missedBefore = memoryEvents("thp_fault_fallback");
+        const qint64 missedBefore = TestSupport::systemNumber(QStringLiteral("/proc/vmstat"), "thp_fault_fallback");
         if (before > 0 && TestSupport::resetPeakMemory() && runEntry(loaded) == 0) {
             taken.loadedFaults = minorFaults() - faultsBefore;
-            const qint64 missedAfter = memoryEvents("thp_fault_fallback");
+            const qint64 missedAfter = TestSupport::systemNumber(QStringLiteral("/proc/vmstat"), "thp_fault_fallback");
             taken.largePagesMissed = missedBefore < 0 || missedAfter < 0 ? -1 : missedAfter - missedBefore;
             taken.loadedPeak = TestSupport::statusBytes("VmHWM") - before;
             taken.heldAfter = TestSupport::statusBytes("VmRSS") - before;

@@ -186,16 +186,22 @@ FileSizeLimit::~FileSizeLimit()
     std::signal(SIGXFSZ, m_previousHandler);
 }
 
-qint64 statusBytes(const QByteArray &key)
+qint64 systemNumber(const QString &file, const QByteArray &key)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
+    QFile numbers(file);
+    if (!numbers.open(QIODevice::ReadOnly))
         return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key + ':'))
-            return line.mid(key.size() + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
+    for (const QByteArray &line : numbers.readAll().split('\n')) {
+        if (line.startsWith(key) && line.size() > key.size() && (line.at(key.size()) == ':' || line.at(key.size()) == ' '))
+            return line.mid(key.size() + 1).trimmed().split(' ').value(0).toLongLong();
     }
     return -1;
+}
+
+qint64 statusBytes(const QByteArray &key)
+{
+    const qint64 kib = systemNumber(QStringLiteral("/proc/self/status"), key);
+    return kib < 0 ? -1 : kib * 1024;
 }
 
 bool resetPeakMemory()

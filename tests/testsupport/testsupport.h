@@ -82,6 +82,8 @@ private:
 
 // A line of /proc/self/status in bytes ("VmRSS", "VmHWM", "VmSize"), -1 when it is not there.
 qint64 statusBytes(const QByteArray &key);
+// The number after key ("key: 12 kB", "key 12") in a file of the system's (/proc), or -1.
+qint64 systemNumber(const QString &file, const QByteArray &key);
 // Sets the process's peak resident memory ("VmHWM") to what it holds now; false when the
 // system cannot.
 bool resetPeakMemory();
