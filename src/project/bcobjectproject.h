@@ -52,7 +52,7 @@ public:
     // What a load does for the memory it is about to take, once its file has passed every
     // check that can refuse it and before anything is built from it: memory is what the
     // reader reckons the whole load takes, fileBytes the file's size. Nothing unless set;
-    // a batch run makes its heap present here.
+    // a batch run grows its heap here by what the load will take, in large pages.
     static void setLoadPreparation(std::function<void(qint64 memory, qint64 fileBytes)> prepare);
     // Called with the file's size once it has passed the checks that come before its
     // bytes are read (a regular file within a project file's limit), before the buffer
