@@ -90,9 +90,7 @@ void storeCameraPicture(benchmark::State &state)
 
 double cpuNs()
 {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
+    return BenchSupport::clockSeconds(CLOCK_PROCESS_CPUTIME_ID) * 1e9;
 }
 
 void watchedFolderNewFile(benchmark::State &state)

@@ -21,6 +21,7 @@
 #include "project/bcobjectprojectcontroller.h"
 
 #include "cloudtestsupport.h"
+#include "testsupport/testsupport.h"
 
 #include "benchsupport.h"
 
@@ -153,24 +154,10 @@ struct PublishBenchProject {
     }
 };
 
-double threadCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
 // A field of /proc/self/status in kB ("VmRSS", "VmHWM"); -1 when missing.
 qint64 statusKb(const QByteArray &field)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
+    return TestSupport::systemNumber(QStringLiteral("/proc/self/status"), field);
 }
 
 // Lets the peak resident size ("VmHWM") start again from the present size.
@@ -200,11 +187,11 @@ PublishBenchRun publishOnce(PublishBenchCloud &cloud, PublishBenchProject &proje
     QObject::connect(job, &QObject::destroyed, &loop, &QEventLoop::quit);
     QElapsedTimer timer;
     timer.start();
-    const double cpuBefore = threadCpuSeconds();
+    const double cpuBefore = BenchSupport::clockSeconds(CLOCK_THREAD_CPUTIME_ID);
     job->publishOutput(project.output);
     if (job)
         loop.exec();
-    run.guiCpuSeconds = threadCpuSeconds() - cpuBefore;
+    run.guiCpuSeconds = BenchSupport::clockSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuBefore;
     run.seconds = double(timer.nsecsElapsed()) / 1e9;
 
     const QJsonObject sent = cloud.fake.uploads().value(QStringLiteral("files")).toObject();

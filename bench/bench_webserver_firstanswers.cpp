@@ -27,8 +27,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <time.h>
-
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -55,29 +53,6 @@ QStringList writeTiles(const QString &root, int count)
         paths << rest;
     }
     return paths;
-}
-
-double now()
-{
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-// The CPU time of every thread of this process but the calling one, whose clock is taken
-// apart.
-double processCpu()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-double threadCpu()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 class Client
@@ -174,16 +149,19 @@ void BM_FirstAnswersAgainstLater(benchmark::State &state)
             pinThreadTo(cpus.value(1, cpus.value(0)));
             Client connection(port);
             for (int pass = 0; pass < 2 && ok; ++pass) {
-                const double start = now();
-                const double cpuStart = processCpu() - threadCpu();
+                const double start = BenchSupport::clockSeconds(CLOCK_MONOTONIC);
+                // The server's threads alone: the process's CPU less this thread's.
+                const double cpuStart = BenchSupport::clockSeconds(CLOCK_PROCESS_CPUTIME_ID)
+                                        - BenchSupport::clockSeconds(CLOCK_THREAD_CPUTIME_ID);
                 for (const QString &path : paths) {
                     if (!connection.get(QStringLiteral("/S/") + path)) {
                         ok = false;
                         break;
                     }
                 }
-                serverSeconds[pass] = processCpu() - threadCpu() - cpuStart;
-                seconds[pass] = now() - start;
+                serverSeconds[pass] = BenchSupport::clockSeconds(CLOCK_PROCESS_CPUTIME_ID)
+                                      - BenchSupport::clockSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
+                seconds[pass] = BenchSupport::clockSeconds(CLOCK_MONOTONIC) - start;
             }
             done = true;
         });

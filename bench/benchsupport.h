@@ -31,6 +31,7 @@
 #include <benchmark/benchmark.h>
 
 #include <sched.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -204,6 +205,15 @@ inline QList<int> allowedCpus()
 }
 
 // The CPUs a run of the given width uses: the first `cores` allowed ones, all when 0.
+// A clock's reading in seconds (CLOCK_MONOTONIC, or the CPU time of this process or
+// thread).
+inline double clockSeconds(clockid_t clock)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 inline QList<int> runCpus(int cores)
 {
     const QList<int> all = allowedCpus();

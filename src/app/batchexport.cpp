@@ -28,7 +28,6 @@
 #include <new>
 
 #include <malloc.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 namespace batchexport {
@@ -92,13 +91,6 @@ constexpr int heapStep = 32 << 20;
 // end when the run began.
 uintptr_t heapAdvisedTo = 0;
 
-// Has the whole large pages of [from, to) served as large pages when first touched.
-void adviseLargePages(uintptr_t from, uintptr_t to)
-{
-    if (to > from)
-        adviseHugePages(reinterpret_cast<void *>(from), qint64(to - from));
-}
-
 // Grows the heap by a block of bytes, taken and freed again (the heap's top is not handed
 // back while the entry runs), and advises the heap's new reach; what is later built there
 // takes large pages as it touches them. Nothing is made present.
@@ -111,8 +103,8 @@ void growHeapAdvised(unsigned long long bytes)
     const auto end = uintptr_t(sbrk(0));
     if (end == uintptr_t(-1))
         return;
-    if (heapAdvisedTo != 0)
-        adviseLargePages(heapAdvisedTo, end);
+    if (heapAdvisedTo != 0 && end > heapAdvisedTo)
+        adviseHugePages(reinterpret_cast<void *>(heapAdvisedTo), qint64(end - heapAdvisedTo));
     heapAdvisedTo = std::max(heapAdvisedTo, end);
 }
 

@@ -37,6 +37,27 @@ BcKeepAwakeThrottle keepAwakeThrottle(monotonicMs());
 
 std::atomic<int> cachedThreadCount{0};
 
+// Gives the system advice (madvise) for the whole pages of pageBytes that lie within the
+// block; nothing where the system takes no such advice or the block holds no whole page.
+void adviseWholePages(void *data, qint64 bytes, qint64 pageBytes, int advice)
+{
+#if defined(Q_OS_LINUX)
+    if (!data || bytes <= 0 || pageBytes <= 0)
+        return;
+    const auto page = uintptr_t(pageBytes);
+    const auto start = reinterpret_cast<uintptr_t>(data);
+    const uintptr_t first = (start + page - 1) & ~(page - 1);
+    const uintptr_t end = (start + uintptr_t(bytes)) & ~(page - 1);
+    if (end > first)
+        madvise(reinterpret_cast<void *>(first), end - first, advice);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(bytes);
+    Q_UNUSED(pageBytes);
+    Q_UNUSED(advice);
+#endif
+}
+
 } // namespace BcPlatformHelpersImpl
 
 QDir specialFolderPath()
@@ -67,29 +88,10 @@ void releaseFreedMemory()
 #endif
 }
 
-void adviseWholePages(void *data, qint64 bytes, qint64 pageBytes, int advice)
-{
-#if defined(Q_OS_LINUX)
-    if (!data || bytes <= 0 || pageBytes <= 0)
-        return;
-    const auto page = uintptr_t(pageBytes);
-    const auto start = reinterpret_cast<uintptr_t>(data);
-    const uintptr_t first = (start + page - 1) & ~(page - 1);
-    const uintptr_t end = (start + uintptr_t(bytes)) & ~(page - 1);
-    if (end > first)
-        madvise(reinterpret_cast<void *>(first), end - first, advice);
-#else
-    Q_UNUSED(data);
-    Q_UNUSED(bytes);
-    Q_UNUSED(pageBytes);
-    Q_UNUSED(advice);
-#endif
-}
-
 void adviseHugePages(void *data, qint64 bytes)
 {
 #if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
-    adviseWholePages(data, bytes, qint64(2) << 20, MADV_HUGEPAGE);
+    BcPlatformHelpersImpl::adviseWholePages(data, bytes, qint64(2) << 20, MADV_HUGEPAGE);
 #else
     Q_UNUSED(data);
     Q_UNUSED(bytes);

@@ -23,10 +23,6 @@ qint64 keepSystemAwake();
 // milliseconds; a no-op where the allocator offers no such call.
 void releaseFreedMemory();
 
-// Gives the system advice (madvise) for the whole pages of pageBytes that lie within the
-// block; nothing where the system takes no such advice or the block holds no whole page.
-void adviseWholePages(void *data, qint64 bytes, qint64 pageBytes, int advice);
-
 // Asks the system to back a block of memory with huge pages where it offers them, for
 // the whole huge pages within it: on a virtual machine the first touch of every 4 KB
 // page of a fresh block of tens of megabytes costs more than writing the block. A hint

@@ -14,6 +14,9 @@ namespace bchttpresponse {
 
 const char serverName[] = "Bramble Crest Software - local test server";
 
+// An HTTP date as the C locale writes it, " GMT" added (RFC 9110's IMF-fixdate).
+const QString dateFormat = QStringLiteral("ddd, dd MMM yyyy hh:mm:ss");
+
 QMutex userAgentMutex;
 QString userAgentText;
 
@@ -192,7 +195,7 @@ QString BcHttpResponse::httpDate(const QDateTime &time)
     const QDate date = utc.date();
     const QTime clock = utc.time();
     if (!date.isValid() || !clock.isValid() || date.year() < 1000 || date.year() > 9999)
-        return QLocale::c().toString(utc, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss")) + QStringLiteral(" GMT");
+        return QLocale::c().toString(utc, bchttpresponse::dateFormat) + QStringLiteral(" GMT");
     static const char days[] = "MonTueWedThuFriSatSun";
     static const char months[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
     char text[29];
@@ -220,7 +223,7 @@ QString BcHttpResponse::httpDate(const QDateTime &time)
 
 QDateTime BcHttpResponse::parseHttpDate(const QString &text)
 {
-    QDateTime time = QLocale::c().toDateTime(text.left(25), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss"));
+    QDateTime time = QLocale::c().toDateTime(text.left(25), bchttpresponse::dateFormat);
     time.setTimeSpec(Qt::UTC);
     return time;
 }
