@@ -142,9 +142,10 @@ void DlgObjectMainWindow::loadDroppedImages(const QStringList &imageFiles, int d
         ++m_dropUnread[path];
         // Once, for the file added: a step still reading the cell's earlier file does not
         // count. A cell gone before it was read (the drop undone) counts as read.
+        BcObjectImageNotifier *notifier = cell->notifier();
         const auto connection = std::make_shared<QMetaObject::Connection>();
         *connection = connect(
-            cell.get(), &BcObjectImage::thumbnailTried, this,
+            notifier, &BcObjectImageNotifier::thumbnailTried, this,
             [this, path, connection, round = m_dropRound](const QString &tried) {
                 if (tried != path || !*connection || round != m_dropRound)
                     return;
@@ -154,7 +155,7 @@ void DlgObjectMainWindow::loadDroppedImages(const QStringList &imageFiles, int d
             },
             Qt::QueuedConnection);
         connect(
-            cell.get(), &QObject::destroyed, this,
+            notifier, &QObject::destroyed, this,
             [this, path, connection, round = m_dropRound] {
                 if (!*connection || round != m_dropRound)
                     return;

@@ -8,7 +8,34 @@ BcObjectImage::BcObjectImage(BcObjectProject *owner)
 {
 }
 
-BcObjectImage::~BcObjectImage() = default;
+BcObjectImage::~BcObjectImage()
+{
+    delete m_notifier.load(std::memory_order_acquire);
+}
+
+BcObjectImageNotifier *BcObjectImage::notifier()
+{
+    BcObjectImageNotifier *notifier = m_notifier.load(std::memory_order_acquire);
+    if (notifier)
+        return notifier;
+    auto *made = new BcObjectImageNotifier;
+    if (m_notifier.compare_exchange_strong(notifier, made, std::memory_order_acq_rel))
+        return made;
+    delete made;
+    return notifier;
+}
+
+void BcObjectImage::tellNewThumbnail()
+{
+    if (BcObjectImageNotifier *notifier = m_notifier.load(std::memory_order_acquire))
+        emit notifier->newThumbnail();
+}
+
+void BcObjectImage::tellThumbnailTried(const QString &path)
+{
+    if (BcObjectImageNotifier *notifier = m_notifier.load(std::memory_order_acquire))
+        emit notifier->thumbnailTried(path);
+}
 
 int BcObjectImage::column() const
 {

@@ -9,9 +9,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QSharedPointer>
-#include <memory>
 #include <QSize>
 #include <QString>
+
+#include <atomic>
+#include <memory>
 
 class BcObjectProject;
 class BcObjectImage;
@@ -21,15 +23,30 @@ class BcProgress;
 using BcObjectImageSPtr = std::shared_ptr<BcObjectImage>;
 using BcObjectImages = QList<BcObjectImageSPtr>;
 
-// A grid holds up to a million cells, so a cell keeps inline only what every cell uses;
-// the output bytes, which only cells of a prepared output carry, live in a block of
-// their own.
-class BcObjectImage : public QObject
+// What a cell tells those who watch it: the thumbnail steps that end on it, and, through
+// destroyed(), its own end. Only a cell someone watches has one.
+class BcObjectImageNotifier : public QObject
 {
     Q_OBJECT
+
+signals:
+    void newThumbnail();
+    // A thumbnail step of the photo at path ended, with a picture or without; one that
+    // found the photo broken has reported it before (BcUnreadablePhotos).
+    void thumbnailTried(const QString &path);
+};
+
+// A grid holds up to a million cells, so a cell keeps inline only what every cell uses:
+// it is no QObject, whose private part would cost more than the cell itself. The output
+// bytes, which only cells of a prepared output carry, and the notifier, which only
+// watched cells have, live in blocks of their own.
+class BcObjectImage
+{
 public:
     explicit BcObjectImage(BcObjectProject *project = nullptr);
-    ~BcObjectImage() override;
+    ~BcObjectImage();
+    BcObjectImage(const BcObjectImage &) = delete;
+    BcObjectImage &operator=(const BcObjectImage &) = delete;
 
     // Coordinates from the cell's own position in its project's grid; -1 without project.
     int column() const;
@@ -73,11 +90,12 @@ public:
     QMutex lock;
     bool selected = false;
 
-signals:
-    void newThumbnail();
-    // A thumbnail step of the photo at path ended, with a picture or without; one that
-    // found the photo broken has reported it before (BcUnreadablePhotos).
-    void thumbnailTried(const QString &path);
+    // The cell's notifier, made on the first call, which comes from the thread the cell's
+    // watchers live on (the GUI thread); it ends with the cell. Thumbnail steps on any
+    // thread tell it what they did.
+    BcObjectImageNotifier *notifier();
+    void tellNewThumbnail();
+    void tellThumbnailTried(const QString &path);
 
 private:
     // Only cells of a prepared output carry these; most cells of a large grid never do.
@@ -88,4 +106,5 @@ private:
         QByteArray source;
     };
     std::unique_ptr<OutputCache> m_output;
+    std::atomic<BcObjectImageNotifier *> m_notifier{nullptr};
 };

@@ -101,10 +101,10 @@ void runThumbnailStep(BcObjectImage &cell, const BcThumbnailJob &job, BcProgress
                                                                   job.row, job.state, QPointF(rect.topLeft()));
             cell.thumbnail = processed ? processed->toQImage() : QImage();
         }
-        emit cell.newThumbnail();
+        cell.tellNewThumbnail();
         if (project)
             emit project->imagesUpdated();
-        emit cell.thumbnailTried(job.path);
+        cell.tellThumbnailTried(job.path);
     } else {
         if (cell.size != QSize(0, 0)) {
             cell.size = QSize(-1, -1);
@@ -117,7 +117,7 @@ void runThumbnailStep(BcObjectImage &cell, const BcThumbnailJob &job, BcProgress
             if (!reason.isEmpty() && project)
                 BcUnreadablePhotos::instance()->report(project.data(), job.path, reason);
         }
-        emit cell.thumbnailTried(job.path);
+        cell.tellThumbnailTried(job.path);
     }
 }
 

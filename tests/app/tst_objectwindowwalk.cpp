@@ -169,7 +169,7 @@ void TestObjectWindowWalk::cropSwitchedOnStartsAsThePicture()
     QVERIFY(panel);
     QTRY_VERIFY(panel->isVisible());
     const BcObjectImageSPtr second = project()->imageAt(1);
-    QSignalSpy thumbnail(second.get(), &BcObjectImage::newThumbnail);
+    QSignalSpy thumbnail(second->notifier(), &BcObjectImageNotifier::newThumbnail);
 
     auto *enable = panel->findChild<QCheckBox *>(QStringLiteral("enable"));
     QVERIFY(enable);

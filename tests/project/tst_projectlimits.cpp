@@ -527,18 +527,22 @@ void TestProjectLimits::memoryBoundsTheLoadOfEveryKind_data()
     QTest::addColumn<QByteArray>("unit");
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("after");
-    QTest::newRow("bare outputs") << QByteArray("<htmlcss/>") << QByteArray("<output>") << QByteArray("</output>");
-    QTest::newRow("bare Flash outputs") << QByteArray("<flash/>") << QByteArray("<output>") << QByteArray("</output>");
+    // As many as take more than the bound; a cell of the grid takes less than the others.
+    QTest::addColumn<int>("count");
+    QTest::newRow("bare outputs") << QByteArray("<htmlcss/>") << QByteArray("<output>") << QByteArray("</output>")
+                                  << 20000;
+    QTest::newRow("bare Flash outputs") << QByteArray("<flash/>") << QByteArray("<output>") << QByteArray("</output>")
+                                        << 20000;
     QTest::newRow("entries of an output's values")
         << QByteArray("<value id=\"k\">v</value>") << QByteArray("<output><htmlcss><values>")
-        << QByteArray("</values></htmlcss></output>");
+        << QByteArray("</values></htmlcss></output>") << 20000;
     QTest::newRow("hotspots") << QByteArray("<hotspot><type>point</type></hotspot>") << QByteArray("<hotspots>")
-                              << QByteArray("</hotspots>");
+                              << QByteArray("</hotspots>") << 20000;
     QTest::newRow("cells of the grid")
         << QByteArray("<image><orderid>0,0,0,0</orderid><filename>a.jpg</filename></image>")
-        << QByteArray("<input><columns>1</columns><images>") << QByteArray("</images></input>");
+        << QByteArray("<input><columns>1</columns><images>") << QByteArray("</images></input>") << 40000;
     QTest::newRow("texts") << QByteArray("<note>") + QByteArray(200, 'n') + "</note>" << QByteArray("<userdata>")
-                                << QByteArray("</userdata>");
+                           << QByteArray("</userdata>") << 20000;
 }
 
 // Found as 1.9 million bare outputs, or entries of an output's values, that took over
@@ -551,6 +555,7 @@ void TestProjectLimits::memoryBoundsTheLoadOfEveryKind()
     QFETCH(QByteArray, unit);
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, after);
+    QFETCH(int, count);
     QTemporaryDir dir;
     ProjectTest::RecordingSink sink;
     BcOutsideKind::Limits limits = BcXmlReader::limits(BcXmlReader::ProjectFile);
@@ -558,8 +563,8 @@ void TestProjectLimits::memoryBoundsTheLoadOfEveryKind()
     BcXmlReader::setTestLimits(BcXmlReader::ProjectFile, &limits);
     const QString large = dir.filePath(QStringLiteral("large.tscr"));
     const QString small = dir.filePath(QStringLiteral("small.tscr"));
-    QVERIFY(TestSupport::putFile(large, projectFile(before + repeated(unit, 20000) + after)));
-    QVERIFY(TestSupport::putFile(small, projectFile(before + repeated(unit, 1000) + after)));
+    QVERIFY(TestSupport::putFile(large, projectFile(before + repeated(unit, count) + after)));
+    QVERIFY(TestSupport::putFile(small, projectFile(before + repeated(unit, count / 20) + after)));
 
     const BcProgressSPtr progress(new BcProgress);
     BcObjectProject project;

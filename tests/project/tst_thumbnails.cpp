@@ -31,6 +31,7 @@ private slots:
     void bulkLoadWhileTheConfigurationIsEdited();
     void dispatcherWorksOffStaleCells();
     void stepWaitsForABusyCell();
+    void watchersHearTheStepsAndTheEndOfTheirCell();
     void reducedDecodeLooksLikeTheFullDecode_data();
     void reducedDecodeLooksLikeTheFullDecode();
 
@@ -95,7 +96,7 @@ void TestThumbnails::sizeZeroGivesTinyThumbnails()
 {
     project->thumbnailSize = 0;
     const BcObjectImageSPtr cell = project->imageAt(0);
-    QSignalSpy cellSignal(cell.get(), &BcObjectImage::newThumbnail);
+    QSignalSpy cellSignal(cell->notifier(), &BcObjectImageNotifier::newThumbnail);
     QSignalSpy projectSignal(project.get(), &BcObjectProject::imagesUpdated);
     cell->loadThumbnail(BcProgressSPtr());
     QCOMPARE(cell->thumbnail.size(), QSize(1, 1));
@@ -108,7 +109,7 @@ void TestThumbnails::failedLoads()
     const BcObjectImageSPtr cell = project->imageAt(0);
     cell->loadThumbnail(BcProgressSPtr());
     QVERIFY(!cell->thumbnail.isNull());
-    QSignalSpy cellSignal(cell.get(), &BcObjectImage::newThumbnail);
+    QSignalSpy cellSignal(cell->notifier(), &BcObjectImageNotifier::newThumbnail);
     cell->fileName.clear();
     cell->loadThumbnail(BcProgressSPtr());
     QVERIFY(cell->thumbnail.isNull());
@@ -257,6 +258,41 @@ void TestThumbnails::stepWaitsForABusyCell()
     cell->lock.unlock();
     project->thumbnailPool->waitForDone();
     QCOMPARE(cell->thumbnail.size(), QSize(256, 192));
+}
+
+// A cell is watched through a notifier of its own, made once, which hears the steps run on
+// the thumbnail workers and ends with the cell, on whichever thread lets go of it last:
+// the window counts a dropped photo whose cell is gone as read.
+void TestThumbnails::watchersHearTheStepsAndTheEndOfTheirCell()
+{
+    BcObjectImageSPtr cell = project->imageAt(1);
+    BcObjectImageNotifier *notifier = cell->notifier();
+    QCOMPARE(cell->notifier(), notifier);
+    QSignalSpy tried(notifier, &BcObjectImageNotifier::thumbnailTried);
+    QSignalSpy made(notifier, &BcObjectImageNotifier::newThumbnail);
+    QSignalSpy gone(notifier, &QObject::destroyed);
+    const BcThumbnailJob job = thumbnailJob(*cell);
+    project->thumbnailPool->start([cell, job] { runThumbnailStep(*cell, job, BcProgressSPtr()); });
+    project->thumbnailPool->waitForDone();
+    QTRY_COMPARE(tried.count(), 1);
+    QCOMPARE(tried.at(0).at(0).toString(), source);
+    QCOMPARE(made.count(), 1);
+
+    // The grid lets go of the cell; a worker still holds it, and its end is heard there.
+    QSemaphore holding;
+    QSemaphore letGo;
+    project->thumbnailPool->start([held = cell, &holding, &letGo]() mutable {
+        holding.release();
+        letGo.acquire();
+        held.reset();
+    });
+    holding.acquire();
+    project->setDimensions(1, 1, 1, 1);
+    cell.reset();
+    QCOMPARE(gone.count(), 0);
+    letGo.release();
+    project->thumbnailPool->waitForDone();
+    QTRY_COMPARE(gone.count(), 1);
 }
 
 void TestThumbnails::reducedDecodeLooksLikeTheFullDecode_data()
