@@ -130,15 +130,17 @@ BcXmlReader::ItemStream gridItemStream(std::function<void(const QStringList &tex
 // its kind took at its peak, in a process of its own, less what the tree of its text is
 // reckoned at, and rounded up, so that the whole reckoning of every kind lies between
 // what the load takes and a tenth or so above it: what any load takes (an empty project
-// took 3.6 MB: the configuration's skeleton, the reader's buffers, the heap's slack); a
-// cell of the grid named in the file (its share of the 356 MB a million cells take); the
-// configuration's objects and the parts it adds for each output (about 2,500 bytes a bare
-// HTML5 or QTVR output, 6,500 a bare Flash output); and the objects made for an item of a
-// list (a level tile, a custom property or its value) and for a hotspot or a mask
-// polygon (which leaves the tree once read, for an element that takes a little more; a
-// polygon hotspot's polygons more again).
-constexpr qint64 baseCost = 4 * 1024 * 1024;
-constexpr qint64 cellCost = 165;
+// took 3.6 MB: the configuration's skeleton, the reader's buffers, the heap's slack; the
+// rest of the 4.5 covers what a mix of kinds takes beyond the sum of its kinds, some 1 %
+// of a 24 MB load, and the half percent the same load's peak varies from run to run);
+// a cell of the grid named in the file (a cell takes some 145 bytes beside its name, and
+// a million cells open in 349 MB); the configuration's objects and the parts it adds for
+// each output (about 2,500 bytes a bare HTML5 or QTVR output, 6,500 a bare Flash output);
+// and the objects made for an item of a list (a level tile, a custom property or its
+// value) and for a hotspot or a mask polygon (which leaves the tree once read, for an
+// element that takes a little more; a polygon hotspot's polygons more again).
+constexpr qint64 baseCost = 4608 * 1024;
+constexpr qint64 cellCost = 180;
 constexpr qint64 outputCost = 2750;
 constexpr qint64 flashOutputCost = 7100;
 constexpr qint64 listItemCost = 150;

@@ -547,7 +547,7 @@ void TestProjectLimits::memoryBoundsTheLoadOfEveryKind_data()
 
 // Found as 1.9 million bare outputs, or entries of an output's values, that took over
 // 5 GB to open within every count. The load is bounded by the memory it will take, here
-// lowered to 12 MiB (of which any load is reckoned to take 4): whatever fills it, a file
+// lowered to 12 MiB (of which any load is reckoned to take 4.5): whatever fills it, a file
 // beyond is refused before its tree is built, with the file and the reason, and a
 // twentieth of it opens.
 void TestProjectLimits::memoryBoundsTheLoadOfEveryKind()
@@ -664,7 +664,7 @@ void TestProjectLimits::whatOpensAtEachLimitSaves_data()
         if (texts[1] > texts[0])
             QTest::newRow(name + ", all texts") << kind << int(AllTexts) << qint64(4 * 1024);
         // Half a megabyte above what an empty project is reckoned at.
-        QTest::newRow(name + ", memory") << kind << int(Memory) << qint64(4608 * 1024);
+        QTest::newRow(name + ", memory") << kind << int(Memory) << qint64(5120 * 1024);
     }
 }
 
