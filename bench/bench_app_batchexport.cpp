@@ -77,6 +77,13 @@ void BM_BatchExportAgainstDzsave(benchmark::State &state)
 }
 BENCHMARK(BM_BatchExportAgainstDzsave)->Apply(BenchSupport::wholeRunsOnAllCoresAndOne);
 
+// The file at from under the name to as well: a link, or a copy where no link can be made.
+void linkOrCopy(const QString &from, const QString &to)
+{
+    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        QFile::copy(from, to);
+}
+
 // A folder of the first count photos of one set made for all sizes (links to the files,
 // each photo still a picture of its own).
 QString photosOf(int count)
@@ -89,11 +96,8 @@ QString photosOf(int count)
     const QString folder = work.filePath(QStringLiteral("photos%1").arg(count));
     if (!QDir(folder).exists()) {
         QDir().mkpath(folder);
-        for (int i = 0; i < std::min(count, int(made.size())); ++i) {
-            const QString link = QDir(folder).filePath(QFileInfo(made.at(i)).fileName());
-            if (::link(QFile::encodeName(made.at(i)).constData(), QFile::encodeName(link).constData()) != 0)
-                QFile::copy(made.at(i), link);
-        }
+        for (int i = 0; i < std::min(count, int(made.size())); ++i)
+            linkOrCopy(made.at(i), QDir(folder).filePath(QFileInfo(made.at(i)).fileName()));
     }
     return folder;
 }
@@ -167,6 +171,10 @@ BENCHMARK(BM_ExportAgainstCodec)->Apply(BenchSupport::wholeRuns);
 // One export of 24 photos on four cores against the same export on one: what the export
 // gains from cores it may use, one photo's tiles on each while the others wait for none.
 // "speedup" is the one-core wall time over the four-core one; it should reach 3.6.
+// "side_by_side_speedup" is what the four cores give work that shares nothing: four
+// exports of six of the photos each, one process a core, all at once, against the same
+// one-core run. Where the cores slow each other down (caches, memory, cores that are
+// halves of one), that is the most any one export can reach on them.
 void BM_ExportOnFourCores(benchmark::State &state)
 {
     constexpr int count = 24;
@@ -179,16 +187,42 @@ void BM_ExportOnFourCores(benchmark::State &state)
         return;
     }
     const QList<QStringList> run{BenchSupport::childCommand(QStringLiteral("batch"), {templatePath, photos})};
+    // The same photos in four folders of their own (links to the files), one export each.
+    static QTemporaryDir quarters;
+    QList<QStringList> apart;
+    QStringList apartFolders;
+    const QStringList files = QDir(photos).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    for (int c = 0; c < cores; ++c) {
+        const QString folder = quarters.filePath(QString::number(c));
+        QDir().mkpath(folder);
+        int taken = 0;
+        for (int i = c; i < files.size(); i += cores, ++taken) {
+            if (!QFileInfo::exists(QDir(folder).filePath(files.at(i))))
+                linkOrCopy(QDir(photos).filePath(files.at(i)), QDir(folder).filePath(files.at(i)));
+        }
+        // Each on a core of its own, so that it makes one worker as the one-core run does.
+        apart << (QStringList{QStringLiteral("taskset"), QStringLiteral("-c"), QString::number(four.at(c))}
+                  + BenchSupport::childCommand(QStringLiteral("batch"),
+                                               {BenchExport::writeTemplate(folder, taken), folder}));
+        apartFolders << folder;
+    }
     BenchSupport::RunResult one;
     BenchSupport::RunResult many;
+    BenchSupport::RunResult sideBySide;
     for (auto _ : state) {
         QDir(photos + QStringLiteral("/output")).removeRecursively();
         many = BenchSupport::runCommands(run, four, 1);
         QDir(photos + QStringLiteral("/output")).removeRecursively();
         one = BenchSupport::runCommands(run, four.mid(0, 1), 1);
+        for (const QString &folder : apartFolders)
+            QDir(folder + QStringLiteral("/output")).removeRecursively();
+        sideBySide = BenchSupport::runCommands(apart, four, cores);
     }
     BenchSupport::reportRuns(state, four, count, many, "one_core", one);
     state.counters["speedup"] = many.seconds > 0 ? one.seconds / many.seconds : 0.0;
+    state.counters["side_by_side_s"] = sideBySide.seconds;
+    state.counters["side_by_side_cpu_s"] = sideBySide.cpuSeconds;
+    state.counters["side_by_side_speedup"] = sideBySide.seconds > 0 ? one.seconds / sideBySide.seconds : 0.0;
 }
 BENCHMARK(BM_ExportOnFourCores)->Apply(BenchSupport::wholeRuns);
 
