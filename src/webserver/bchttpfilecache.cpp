@@ -2,7 +2,6 @@
 
 #include "common/bcheapbytes.h"
 
-#include <QFile>
 
 #include <sys/stat.h>
 
@@ -31,21 +30,6 @@ void squeeze(Text &text)
 {
     if (text.capacity() > text.size() && !text.data_ptr()->isShared())
         text.squeeze();
-}
-
-// What the checked name of rest (BcBeneathFolder::name) holds: its parts as text, the
-// parts encoded for the system in a list of their exact size, and those joined.
-qint64 nameBytes(const QString &rest)
-{
-    const QStringList parts = BcBeneathFolder::parts(rest);
-    qint64 bytes = BcHeapBytes::of(parts) + BcHeapBytes::blockOf(BcHeapBytes::arrayHeader + qint64(sizeof(QByteArray)) * parts.size());
-    qint64 joined = 0;
-    for (const QString &part : parts) {
-        const QByteArray encoded = QFile::encodeName(part);
-        bytes += BcHeapBytes::of(encoded);
-        joined += encoded.size() + 1;
-    }
-    return bytes + BcHeapBytes::blockOf(BcHeapBytes::arrayHeader + joined);
 }
 
 size_t fileKey(const QString &folder, const QString &name)
@@ -89,7 +73,7 @@ qint64 BcHttpFileCache::heldBytes(const Known &known)
 {
     // What the prefix holds is the server's, shared by all its answers.
     return BcHeapBytes::of(known.target) + BcHeapBytes::of(known.host) + BcHeapBytes::of(known.base)
-        + BcHeapBytes::of(known.rest) + (known.name.isValid() ? bchttpfilecache::nameBytes(known.rest) : 0) + bchttpfilecache::headsBytes(known.heads.data())
+        + BcHeapBytes::of(known.rest) + known.name.heapBytes() + bchttpfilecache::headsBytes(known.heads.data())
         + BcHeapBytes::of(known.logTail);
 }
 

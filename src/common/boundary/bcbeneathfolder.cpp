@@ -1,5 +1,7 @@
 #include "common/boundary/bcbeneathfolder.h"
 
+#include "common/bcheapbytes.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -395,6 +397,11 @@ BcBeneathFolder::Name BcBeneathFolder::name(const QString &relative)
     name.m_encoded = bcbeneathfolder::encoded(name.m_parts);
     name.m_joined = name.m_encoded.join('/');
     return name;
+}
+
+qint64 BcBeneathFolder::Name::heapBytes() const
+{
+    return BcHeapBytes::of(m_parts) + BcHeapBytes::of(m_encoded) + BcHeapBytes::of(m_joined);
 }
 
 int BcBeneathFolder::openReadDescriptor(const Name &name, struct stat *opened, Status *status) const

@@ -99,6 +99,8 @@ public:
     {
     public:
         bool isValid() const { return !m_parts.isEmpty(); }
+        // What the name's parts take on the heap (BcHeapBytes), its own object aside.
+        qint64 heapBytes() const;
 
     private:
         friend class BcBeneathFolder;
