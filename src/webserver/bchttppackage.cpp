@@ -1,6 +1,7 @@
 #include "webserver/bchttppackage.h"
 
 #include "webserver/bchttpresponse.h"
+#include "webserver/bchttptypes.h"
 
 #include <QFileInfo>
 #include <QMimeDatabase>
@@ -92,15 +93,6 @@ QDateTime dosTime(quint16 date, quint16 time)
     const QDate day(1980 + (date >> 9), (date >> 5) & 0x0f, date & 0x1f);
     const QTime clock(time >> 11, (time >> 5) & 0x3f, (time & 0x1f) * 2);
     return QDateTime(day, clock, Qt::LocalTime).toUTC();
-}
-
-// What tells a name's content type: its extensions (all of them, for names such as
-// "a.tar.gz"); empty where it has none, and the whole name then decides.
-QString typeKey(const QString &name)
-{
-    const QString file = name.section(QLatin1Char('/'), -1).toLower();
-    const qsizetype dot = file.indexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : file.mid(dot);
 }
 
 } // namespace bchttppackage
@@ -289,9 +281,11 @@ qint64 BcHttpPackage::locateData(int fd, const Member &member) const
 BcHttpPackage::Type BcHttpPackage::type(const Member &member, const QMimeDatabase &mimeDatabase) const
 {
     using namespace bchttppackage;
-    // A name without a suffix is rare in an export and tells its type by itself; the
-    // others share a few suffixes, and a package of many suffixes keeps the first ones.
-    const QString key = typeKey(member.name);
+    // The names of an export share a few suffixes, each of which types them all; a name
+    // the database types by itself as a whole (one of its literal names, or one its other
+    // patterns match) is typed on its own, and a package of many suffixes keeps the first
+    // ones.
+    const QString key = BcHttpTypes::nameKey(member.name);
     if (!key.isEmpty()) {
         QMutexLocker lock(&m_typesMutex);
         const auto known = m_types.constFind(key);

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QIODevice>
 #include <QLocale>
 #include <QMimeDatabase>
@@ -16,6 +17,24 @@ const char serverName[] = "Bramble Crest Software - local test server";
 
 // An HTTP date as the C locale writes it, " GMT" added (RFC 9110's IMF-fixdate).
 const QString dateFormat = QStringLiteral("ddd, dd MMM yyyy hh:mm:ss");
+
+// Appends text as UTF-8: header names and values are nearly always ASCII, copied as they
+// are without a converted copy of their own.
+void appendUtf8(QByteArray &out, QStringView text)
+{
+    const qsizetype at = out.size();
+    out.resize(at + text.size());
+    char *to = out.data() + at;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80) {
+            out.truncate(at);
+            out += text.toUtf8();
+            return;
+        }
+        to[i] = char(c);
+    }
+}
 
 QMutex userAgentMutex;
 QString userAgentText;
@@ -36,10 +55,21 @@ QString BcHttpResponse::contentTypeOf(const QMimeType &type)
 {
     if (!type.isValid())
         return QString();
+    // Whether a type is text is the database's to say, and it says the same of a type
+    // every time: asked once a type on each thread (a serving loop types every file it
+    // routes). The database knows some thousand types; past that the table starts again.
+    thread_local QHash<QString, QString> known;
     QString name = type.name();
+    const auto kept = known.constFind(name);
+    if (kept != known.cend())
+        return *kept;
+    QString contentType = name;
     if (type.inherits(QStringLiteral("text/plain")))
-        name += QStringLiteral("; charset=utf-8");
-    return name;
+        contentType += QStringLiteral("; charset=utf-8");
+    if (known.size() >= 4096)
+        known.clear();
+    known.insert(std::move(name), contentType);
+    return contentType;
 }
 
 void BcHttpResponse::setStandardHeaders(bool cacheable, const QString &contentType)
@@ -111,18 +141,22 @@ void BcHttpResponse::setAutoPostForm(const QUrl &target, const QMap<QString, QSt
 
 QByteArray BcHttpResponse::headerBlock() const
 {
-    // Written once per answer on the serving core: one text built in place, the length
+    using bchttpresponse::appendUtf8;
+    // Written once per answer on the serving core: the bytes built in place, the length
     // put among the headers where its name sorts.
     const QLatin1String lengthName("Content-Length");
     // A HEAD announces what the GET would send; only the switch to WebSocket has no body.
     const bool withLength = status != 101 || !body.isEmpty() || contentLength > 0;
-    const QString length = withLength ? QString::number(contentLength >= 0 ? contentLength : body.size()) : QString();
-    QString text;
-    text.reserve(512);
-    text += QLatin1String("HTTP/1.1 ") + QString::number(status) + QLatin1Char(' ') + reasonText(status);
+    QByteArray text;
+    text.reserve(384);
+    text += "HTTP/1.1 ";
+    text += QByteArray::number(status);
+    text += ' ';
+    appendUtf8(text, reasonText(status));
     bool lengthWritten = !withLength;
     const auto writeLength = [&] {
-        text += QLatin1String("\r\n") + lengthName + QLatin1String(": ") + length;
+        text += "\r\nContent-Length: ";
+        text += QByteArray::number(contentLength >= 0 ? contentLength : qint64(body.size()));
         lengthWritten = true;
     };
     for (auto it = headers.cbegin(); it != headers.cend(); ++it) {
@@ -132,12 +166,15 @@ QByteArray BcHttpResponse::headerBlock() const
         // The length is this answer's own, whatever a header said.
         if (order == 0)
             continue;
-        text += QLatin1String("\r\n") + it.key() + QLatin1String(": ") + it.value();
+        text += "\r\n";
+        appendUtf8(text, it.key());
+        text += ": ";
+        appendUtf8(text, it.value());
     }
     if (!lengthWritten)
         writeLength();
-    text += QLatin1String("\r\n\r\n");
-    return text.toUtf8();
+    text += "\r\n\r\n";
+    return text;
 }
 
 void BcHttpResponse::writeTo(QIODevice *out, bool withBody) const

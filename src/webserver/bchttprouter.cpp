@@ -39,10 +39,13 @@ public:
     }
 
     qint64 size() const override { return m_size; }
+    // Whether anything was read through it.
+    bool wasRead() const { return m_read; }
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
+        m_read = true;
         for (;;) {
             const ssize_t read = ::pread(m_fd, data, size_t(maxSize), off_t(pos()));
             if (read >= 0 || errno != EINTR)
@@ -54,6 +57,7 @@ protected:
 private:
     const int m_fd;
     const qint64 m_size;
+    bool m_read = false;
 };
 
 const char cookieName[] = "bcpreview";
@@ -622,23 +626,35 @@ BcHttpFileCache::Entry BcHttpRouter::describe(const QString &path, int fd, const
     BcHttpFileCache::Entry entry;
     entry.path = path;
     entry.identity = identity;
+    BcHttpTypes::Type type;
+    if (m_shared.types.find(path, &type)) {
+        describeType(entry, nullptr, &type);
+        return entry;
+    }
     // Read only where the name leaves the type open, and then through the descriptor,
     // which stays the answer's.
     bchttprouter::DescriptorReader device(fd, identity.size);
     describeType(entry, &device);
+    // Typed by its name alone: every name its suffix keys is typed so.
+    if (!device.wasRead())
+        m_shared.types.keep(path, {entry.type, entry.contentType});
     return entry;
 }
 
-void BcHttpRouter::describeType(BcHttpFileCache::Entry &entry, QIODevice *device) const
+void BcHttpRouter::describeType(BcHttpFileCache::Entry &entry, QIODevice *device, const BcHttpTypes::Type *known) const
 {
     if (entry.identity.size >= 0)
         entry.modified = QDateTime::fromMSecsSinceEpoch(entry.identity.modifiedNs / 1000000, Qt::UTC);
     entry.lastModified = BcHttpResponse::lastModifiedText(entry.modified);
     if (entry.identity.size >= 0)
-        entry.entityTag = QStringLiteral("\"%1-%2-%3\"")
-                              .arg(quint64(entry.identity.inode), 0, 16)
-                              .arg(quint64(entry.identity.size), 0, 16)
-                              .arg(quint64(entry.identity.modifiedNs), 0, 16);
+        entry.entityTag = QLatin1Char('"') + QString::number(quint64(entry.identity.inode), 16) + QLatin1Char('-')
+                          + QString::number(quint64(entry.identity.size), 16) + QLatin1Char('-')
+                          + QString::number(quint64(entry.identity.modifiedNs), 16) + QLatin1Char('"');
+    if (known) {
+        entry.type = known->mime;
+        entry.contentType = known->contentType;
+        return;
+    }
     // By name, and by the first bytes only where the name leaves the type open.
     entry.type = m_shared.mimeDatabase.mimeTypeForFileNameAndData(entry.path, device);
     entry.contentType = BcHttpResponse::contentTypeOf(entry.type);

@@ -7,6 +7,7 @@
 #include "webserver/bchttpfilecache.h"
 #include "webserver/bchttprequest.h"
 #include "webserver/bchttpresponse.h"
+#include "webserver/bchttptypes.h"
 
 #include <QFile>
 #include <QHostAddress>
@@ -153,9 +154,10 @@ private:
     BcHttpFileCache::Entry describe(QFile &device) const;
     // The same for the regular file open on fd, named path, of the identity fstat gave.
     BcHttpFileCache::Entry describe(const QString &path, int fd, const BcHttpFileCache::Identity &identity) const;
-    // The dates, tag and type of entry, from its path and identity (size -1: none); device
-    // is read from where the name leaves the type open.
-    void describeType(BcHttpFileCache::Entry &entry, QIODevice *device) const;
+    // The dates, tag and type of entry, from its path and identity (size -1: none). The type
+    // is known's where given, else the database's: device is read from where the name
+    // leaves it open.
+    void describeType(BcHttpFileCache::Entry &entry, QIODevice *device, const BcHttpTypes::Type *known = nullptr) const;
     Step fileNotFound(const BcHttpRequest &request, BcHttpAnswer *answer, const QString &rest);
     Step servePackageMember(const BcHttpRequest &request, bool onLoop, BcHttpAnswer *answer, const QString &prefix,
                             const QString &rest, const QString &zip, const BcHttpHeld *held);

@@ -55,6 +55,8 @@ bool BcHttpServer::listen(const QHostAddress &address, quint16 port)
     }
     for (const auto &loop : m_loops)
         loop->start();
+    // The serving loops type the files they route by suffix once the globs are read.
+    BcHttpTypes::prepare();
     return true;
 }
 

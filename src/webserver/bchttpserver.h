@@ -12,6 +12,7 @@
 #include "webserver/bchttppackage.h"
 #include "webserver/bchttprequestlog.h"
 #include "webserver/bchttpserverhandler.h"
+#include "webserver/bchttptypes.h"
 #include "webserver/bcspeedlimiter.h"
 
 #include <QList>
@@ -60,6 +61,8 @@ struct BcHttpServerShared
     BcHttpOwnFolders ownFolders;
 
     QMimeDatabase mimeDatabase;
+    // The types of served files by the suffixes that decide them.
+    BcHttpTypes types;
     BcSpeedLimiter limiter;
 
     bool useSsl = false;

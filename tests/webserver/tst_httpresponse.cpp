@@ -74,26 +74,31 @@ void TestHttpResponse::headWritesTheHeadersOnly()
 void TestHttpResponse::lengthSortsAmongTheHeaders_data()
 {
     QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("no other header") << QStringList() << "Content-Length: 3";
-    QTest::newRow("before and after it") << QStringList{QStringLiteral("Zed"), QStringLiteral("Age")}
+    QTest::newRow("no other header") << QStringList() << "v" << "Content-Length: 3";
+    QTest::newRow("before and after it") << QStringList{QStringLiteral("Zed"), QStringLiteral("Age")} << "v"
                                          << "Age: v\r\nContent-Length: 3\r\nZed: v";
-    QTest::newRow("a name it shares its start with") << QStringList{QStringLiteral("Content-Language")}
+    QTest::newRow("a name it shares its start with") << QStringList{QStringLiteral("Content-Language")} << "v"
                                                       << "Content-Language: v\r\nContent-Length: 3";
-    QTest::newRow("a length set before is the answer's own") << QStringList{QStringLiteral("Content-Length")}
+    QTest::newRow("a length set before is the answer's own") << QStringList{QStringLiteral("Content-Length")} << "v"
                                                               << "Content-Length: 3";
     QTest::newRow("names sort by case as written") << QStringList{QStringLiteral("content-type"), QStringLiteral("Date")}
-                                                    << "Content-Length: 3\r\nDate: v\r\ncontent-type: v";
+                                                    << "v" << "Content-Length: 3\r\nDate: v\r\ncontent-type: v";
+    QTest::newRow("a value beyond ASCII, as UTF-8") << QStringList{QStringLiteral("X-Name")}
+                                                     << QStringLiteral("Gr\u00FC\u00DFe \u20AC.jpg")
+                                                     << QStringLiteral("Content-Length: 3\r\nX-Name: Gr\u00FC\u00DFe \u20AC.jpg");
 }
 
 void TestHttpResponse::lengthSortsAmongTheHeaders()
 {
     QFETCH(QStringList, names);
+    QFETCH(QString, value);
     QFETCH(QString, expected);
     BcHttpResponse response;
     response.headers.clear();
     for (const QString &name : std::as_const(names))
-        response.headers.insert(name, QStringLiteral("v"));
+        response.headers.insert(name, value);
     response.body = "abc";
     QCOMPARE(QString::fromUtf8(response.headerBlock()), QStringLiteral("HTTP/1.1 200 OK\r\n") + expected + QStringLiteral("\r\n\r\n"));
 }

@@ -2,9 +2,11 @@
 // differ in case only are members of their own, each served with its own bytes.
 #include "testsupport/testsupport.h"
 #include "webserver/bchttpserver.h"
+#include "webserver/bchttptypes.h"
 #include "webservertest.h"
 
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
@@ -51,6 +53,22 @@ QStringList caseVariants(const QString &word)
     return variants;
 }
 
+// A server with the members packed into movie.bcpkg in dir served under the prefix "K";
+// null when any step fails.
+BcHttpServer *servePackage(const QTemporaryDir &dir, const QList<QPair<QString, QByteArray>> &members, bool stored)
+{
+    const QString package = dir.filePath(QStringLiteral("movie.bcpkg"));
+    if (!writeMembers(package, members, stored))
+        return nullptr;
+    BcHttpServer *server = startServer();
+    if (server && (!openProjectIn(server, dir.path())
+                   || !server->setPackage(QStringLiteral("K"), QFileInfo(package).canonicalFilePath()))) {
+        delete server;
+        return nullptr;
+    }
+    return server;
+}
+
 } // namespace
 
 class TestPackageMembers : public QObject
@@ -60,6 +78,8 @@ class TestPackageMembers : public QObject
 private slots:
     void membersAreFoundByTheirExactName_data();
     void membersAreFoundByTheirExactName();
+    void membersAreTypedByTheirOwnName_data();
+    void membersAreTypedByTheirOwnName();
 };
 
 void TestPackageMembers::membersAreFoundByTheirExactName_data()
@@ -84,12 +104,8 @@ void TestPackageMembers::membersAreFoundByTheirExactName()
             members.append({folder + QLatin1Char('/') + file, "bytes of " + (folder + QLatin1Char('/') + file).toUtf8()});
     }
     QTemporaryDir dir;
-    const QString package = dir.filePath(QStringLiteral("movie.bcpkg"));
-    QVERIFY(writeMembers(package, members, stored));
-    BcHttpServer *server = startServer();
+    BcHttpServer *server = servePackage(dir, members, stored);
     QVERIFY(server);
-    QVERIFY(openProjectIn(server, dir.path()));
-    QVERIFY(server->setPackage(QStringLiteral("K"), QFileInfo(package).canonicalFilePath()));
     QStringList wrong;
     for (const auto &[name, bytes] : std::as_const(members)) {
         const Reply reply = get(server->serverPort(), QStringLiteral("/K/") + QString::fromUtf8(QUrl::toPercentEncoding(name, "/")));
@@ -101,6 +117,46 @@ void TestPackageMembers::membersAreFoundByTheirExactName()
     delete server;
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
     QCOMPARE(missing.status, 404);
+}
+
+void TestPackageMembers::membersAreTypedByTheirOwnName_data()
+{
+    QTest::addColumn<QStringList>("names");
+    // The database types these as a whole: "CMakeLists.txt" is no text file as any other
+    // ".txt" is, nor "pom.xml" any other ".xml".
+    QTest::newRow("a literal name asked first") << QStringList{QStringLiteral("CMakeLists.txt"), QStringLiteral("notes.txt"),
+                                                               QStringLiteral("pom.xml"), QStringLiteral("object.xml")};
+    QTest::newRow("a literal name asked after") << QStringList{QStringLiteral("notes.txt"), QStringLiteral("CMakeLists.txt"),
+                                                               QStringLiteral("object.xml"), QStringLiteral("pom.xml")};
+    QTest::newRow("a name another glob matches") << QStringList{QStringLiteral("README.txt"), QStringLiteral("notes.txt")};
+    QTest::newRow("tiles and their page") << QStringList{QStringLiteral("tiles/c0_l0_00_0.jpg"), QStringLiteral("tiles/c1_l0_00_0.jpg"),
+                                                         QStringLiteral("index.html"), QStringLiteral("object.xml")};
+}
+
+// Found: the type of the first member asked for with a suffix was given to every other
+// member of that suffix, so that after "CMakeLists.txt" every ".txt" went out as its type.
+void TestPackageMembers::membersAreTypedByTheirOwnName()
+{
+    QFETCH(QStringList, names);
+    // With the globs read, so that a suffix typed once types the names after it.
+    BcHttpTypes::prepare();
+    QTRY_VERIFY_WITH_TIMEOUT(!BcHttpTypes::nameKey(QStringLiteral("x.jpg")).isEmpty(), 30000);
+    const QMimeDatabase database;
+    QList<QPair<QString, QByteArray>> members;
+    for (const QString &name : std::as_const(names))
+        members.append({name, "bytes of " + name.toUtf8()});
+    QTemporaryDir dir;
+    BcHttpServer *server = servePackage(dir, members, true);
+    QVERIFY(server);
+    QStringList wrong;
+    for (const QString &name : std::as_const(names)) {
+        const QString expected = BcHttpResponse::contentTypeOf(database.mimeTypeForFile(name, QMimeDatabase::MatchExtension));
+        const Reply reply = get(server->serverPort(), QStringLiteral("/K/") + name);
+        if (reply.status != 200 || reply.header(QStringLiteral("Content-Type")) != expected)
+            wrong << QStringLiteral("%1: %2 %3, not %4").arg(name).arg(reply.status).arg(reply.header(QStringLiteral("Content-Type")), expected);
+    }
+    delete server;
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
 }
 
 TURNSCOPE_TEST(TestPackageMembers);
