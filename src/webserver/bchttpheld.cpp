@@ -67,7 +67,9 @@ bool BcHttpHeld::isStillNamed() const
 
 int BcHttpHeld::reopenPackage(struct stat *opened) const
 {
-    const int fd = BcBeneathFolder::reopenRead(m_packageFd, opened);
+    // A serving loop reads the package at offsets only (its directory, a member's header,
+    // the bytes it sends), so the opening made when it was registered serves them all.
+    const int fd = BcBeneathFolder::duplicateRead(m_packageFd, opened);
     if (fd >= 0 && (opened->st_dev != m_device || opened->st_ino != m_inode)) {
         ::close(fd);
         return -1;

@@ -36,10 +36,11 @@ public:
     const BcBeneathFolder &folder() const { return m_folder; }
     // Whether the path, links followed, still leads to what is held.
     bool isStillNamed() const;
-    // A descriptor of the held package with an offset of its own (for reads that seek),
+    // A descriptor of the held package for reads at offsets of their own (pread, sendfile),
     // which the caller closes, and what it is; -1 when it cannot be had.
     int reopenPackage(struct stat *opened) const;
-    // The same into file; false when it cannot be had.
+    // The package opened again into file, with an offset of its own (for reads that
+    // seek); false when it cannot be had.
     bool reopenPackage(BcBeneathFile *file) const;
 
     // The real path of what fd has open, as the kernel names it now; empty when it says

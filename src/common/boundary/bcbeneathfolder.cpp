@@ -22,6 +22,19 @@
 
 namespace bcbeneathfolder {
 
+// fd where it holds a regular file, with what fstat says of it; else -1, fd closed.
+int regularOrClosed(int fd, struct stat *opened)
+{
+    if (fd < 0)
+        return -1;
+    *opened = {};
+    if (::fstat(fd, opened) != 0 || !S_ISREG(opened->st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 std::atomic<bool> walkOnly{false};
 // Set once the kernel said it has no openat2.
 std::atomic<bool> noOpenat2{false};
@@ -435,21 +448,19 @@ int BcBeneathFolder::openReadBelow(const QStringList &names, const QList<QByteAr
     return fd;
 }
 
+int BcBeneathFolder::duplicateRead(int fd, struct stat *opened)
+{
+    return bcbeneathfolder::regularOrClosed(fd < 0 ? -1 : ::fcntl(fd, F_DUPFD_CLOEXEC, 0), opened);
+}
+
 int BcBeneathFolder::reopenRead(int fd, struct stat *opened)
 {
     if (fd < 0)
         return -1;
     // Without waiting: were it no regular file, a FIFO would wait for a writer.
     const QByteArray entry = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(fd);
-    const int reopened = ::open(entry.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (reopened < 0)
-        return -1;
-    *opened = {};
-    if (::fstat(reopened, opened) != 0 || !S_ISREG(opened->st_mode)) {
-        ::close(reopened);
-        return -1;
-    }
-    return reopened;
+    return bcbeneathfolder::regularOrClosed(::open(entry.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK),
+                                            opened);
 }
 
 bool BcBeneathFolder::reopenRead(int fd, const QString &name, BcBeneathFile *file)

@@ -90,6 +90,11 @@ public:
     // For a file opened once and read by many at a time. -1 when it cannot be opened or
     // is no regular file; the caller closes it.
     static int reopenRead(int fd, struct stat *opened);
+    // A second descriptor of the regular file fd has open, sharing its opening (and so its
+    // offset): as a reopening, but without looking the file up again, for readers that
+    // only read at offsets of their own (pread, sendfile). -1 when fd holds no regular
+    // file; the caller closes it.
+    static int duplicateRead(int fd, struct stat *opened);
     // The same into file, which keeps name for its type and messages.
     static bool reopenRead(int fd, const QString &name, BcBeneathFile *file);
 
