@@ -29,7 +29,7 @@ rows=(
   "package|bench_app_batchexport|the package export's peak against the folder export's, 8 and 24 photos, 1 core||$one|BM_PackageAgainstFolderExport"
   "codec|bench_app_batchexport|the export's CPU per photo against djpeg piped into cjpeg, 1 core||$one|BM_ExportAgainstCodec"
   "tilewriter|bench_app_batchexport|the export's CPU against a plain libjpeg program writing the same tiles, 24 photos, 1 core||$one|BM_ExportAgainstTileWriter"
-  "fourcores|bench_app_batchexport|one export of 24 photos on 4 cores against the same on 1||$four|BM_ExportOnFourCores"
+  "fourcores|bench_app_batchexport|one export of 24 photos on 4 cores against the same on 1, and four one-core exports of 6 photos side by side||$four|BM_ExportOnFourCores"
   "halving|bench_image_scale|the 2 x 2 means in linear light of an export's smaller levels, rows of a 6000-pixel photo, opaque and 2 % translucent, by vectors and portable, 1 core||$one|BM_HalveRows"
   "records|bench_common_exportrecords|the records an export writes at its end, of 3,120 and 31,200 tiles, fresh and over a record of the same files, and the preview server asking a record for a listed tile, 1 core||$one|."
   "references|bench_export_inputcosts|10,000 hotspots or skin videos naming one 8 MiB file against one naming it, 1 core||$one|BM_References"
@@ -181,7 +181,7 @@ for r in rows:
             keys = [k for k in keys if 'ratio' in k or k == 'ours_s' or k.endswith('per_photo')
                     or (k.endswith('_peak_MB') and (rid == 'export' or 'total' not in k))]
         elif rid == 'server':
-            keys = ['req_ratio', 'cpu_ratio', 'ours_req_per_s', 'nginx_req_per_s', 'ours_p99_ms', 'nginx_p99_ms', 'rss_max_MB', 'threads_max']
+            keys = ['req_ratio', 'cpu_ratio', 'p99_ratio', 'ours_req_per_s', 'nginx_req_per_s', 'ours_p99_ms', 'nginx_p99_ms', 'rss_max_MB', 'threads_max']
         elif rid == 'records':
             name = short(b['name']).replace('/iterations:3', '').replace('/manual_time', '')
             if 'us_a_file' in b:

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
-#include <QHash>
 #include <QIODevice>
 #include <QLocale>
 #include <QMimeDatabase>
@@ -55,21 +54,10 @@ QString BcHttpResponse::contentTypeOf(const QMimeType &type)
 {
     if (!type.isValid())
         return QString();
-    // Whether a type is text is the database's to say, and it says the same of a type
-    // every time: asked once a type on each thread (a serving loop types every file it
-    // routes). The database knows some thousand types; past that the table starts again.
-    thread_local QHash<QString, QString> known;
     QString name = type.name();
-    const auto kept = known.constFind(name);
-    if (kept != known.cend())
-        return *kept;
-    QString contentType = name;
     if (type.inherits(QStringLiteral("text/plain")))
-        contentType += QStringLiteral("; charset=utf-8");
-    if (known.size() >= 4096)
-        known.clear();
-    known.insert(std::move(name), contentType);
-    return contentType;
+        name += QStringLiteral("; charset=utf-8");
+    return name;
 }
 
 void BcHttpResponse::setStandardHeaders(bool cacheable, const QString &contentType)

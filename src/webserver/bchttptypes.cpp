@@ -93,7 +93,8 @@ QString BcHttpTypes::nameKey(const QString &fileName)
     const bchttptypes::Globs &globs = *read;
     const QString name = fileName.mid(fileName.lastIndexOf(QLatin1Char('/')) + 1);
     const QString lower = name.toLower();
-    if (name.isEmpty() || globs.literals.contains(lower) || globs.others.match(name).hasMatch())
+    // An expression that could not be made stands for globs that may match any name.
+    if (name.isEmpty() || globs.literals.contains(lower) || !globs.others.isValid() || globs.others.match(name).hasMatch())
         return QString();
     // The longest suffix, in any case, decides; it keys the name only where the name ends
     // in it as the glob writes it, so that the database matches it however it treats case.
