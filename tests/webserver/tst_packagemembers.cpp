@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
@@ -14,6 +15,10 @@
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 using namespace WebServerTest;
 
@@ -80,6 +85,7 @@ private slots:
     void membersAreFoundByTheirExactName();
     void membersAreTypedByTheirOwnName_data();
     void membersAreTypedByTheirOwnName();
+    void membersGoOutWholeToManyAtOnce();
 };
 
 void TestPackageMembers::membersAreFoundByTheirExactName_data()
@@ -157,6 +163,59 @@ void TestPackageMembers::membersAreTypedByTheirOwnName()
     }
     delete server;
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+}
+
+// The serving loops read one opening of the package, each at offsets of its own: many
+// connections on several loops asking for stored and deflated members of several sizes at
+// once each get every member's own bytes.
+void TestPackageMembers::membersGoOutWholeToManyAtOnce()
+{
+    QList<QPair<QString, QByteArray>> members;
+    QRandomGenerator random(20261218);
+    for (int i = 0; i < 24; ++i) {
+        QByteArray bytes(int(random.bounded(1, 200000)), Qt::Uninitialized);
+        for (char &c : bytes)
+            c = char(random.bounded(i % 2 ? 4 : 256));
+        members.append({QStringLiteral("tiles/t%1.jpg").arg(i), bytes});
+    }
+    QTemporaryDir dir;
+    const QString package = dir.filePath(QStringLiteral("movie.bcpkg"));
+    // Half the members stored, half deflated, in one package.
+    QuaZip zip(package);
+    QVERIFY(zip.open(QuaZip::mdCreate));
+    for (int i = 0; i < members.size(); ++i) {
+        QuaZipFile file(&zip);
+        QVERIFY(file.open(QIODevice::WriteOnly, QuaZipNewInfo(members.at(i).first), nullptr, 0, i % 2 ? 8 : 0, i % 2 ? 6 : 0));
+        QCOMPARE(file.write(members.at(i).second), members.at(i).second.size());
+        file.close();
+    }
+    zip.close();
+    BcHttpServer *server = startServer(4);
+    QVERIFY(server);
+    QVERIFY(openProjectIn(server, dir.path()));
+    QVERIFY(server->setPackage(QStringLiteral("K"), QFileInfo(package).canonicalFilePath()));
+    const quint16 port = server->serverPort();
+    const int clients = 16;
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int c = 0; c < clients; ++c) {
+        threads.emplace_back([&, c] {
+            QList<int> order;
+            for (int i = 0; i < members.size(); ++i)
+                order << (i * 7 + c) % int(members.size());
+            for (int round = 0; round < 2; ++round) {
+                for (int i : std::as_const(order)) {
+                    const Reply reply = get(port, QStringLiteral("/K/") + members.at(i).first);
+                    if (reply.status != 200 || reply.body != members.at(i).second)
+                        ++wrong;
+                }
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    delete server;
+    QCOMPARE(wrong.load(), 0);
 }
 
 TURNSCOPE_TEST(TestPackageMembers);
