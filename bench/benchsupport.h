@@ -204,7 +204,6 @@ inline QList<int> allowedCpus()
     return cpus;
 }
 
-// The CPUs a run of the given width uses: the first `cores` allowed ones, all when 0.
 // A clock's reading in seconds (CLOCK_MONOTONIC, or the CPU time of this process or
 // thread).
 inline double clockSeconds(clockid_t clock)
@@ -214,6 +213,7 @@ inline double clockSeconds(clockid_t clock)
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
+// The CPUs a run of the given width uses: the first `cores` allowed ones, all when 0.
 inline QList<int> runCpus(int cores)
 {
     const QList<int> all = allowedCpus();

@@ -1,10 +1,8 @@
 #include "webserver/bchttppackage.h"
 
 #include "webserver/bchttpresponse.h"
-#include "webserver/bchttptypes.h"
 
 #include <QFileInfo>
-#include <QMimeDatabase>
 #include <QtEndian>
 
 #include <cerrno>
@@ -276,30 +274,6 @@ qint64 BcHttpPackage::locateData(int fd, const Member &member) const
     if (data > fileSize || member.compressedSize > fileSize - data)
         return -1;
     return qint64(data);
-}
-
-BcHttpPackage::Type BcHttpPackage::type(const Member &member, const QMimeDatabase &mimeDatabase) const
-{
-    using namespace bchttppackage;
-    // The names of an export share a few suffixes, each of which types them all; a name
-    // the database types by itself as a whole (one of its literal names, or one its other
-    // patterns match) is typed on its own, and a package of many suffixes keeps the first
-    // ones.
-    const QString key = BcHttpTypes::nameKey(member.name);
-    if (!key.isEmpty()) {
-        QMutexLocker lock(&m_typesMutex);
-        const auto known = m_types.constFind(key);
-        if (known != m_types.cend())
-            return known.value();
-    }
-    const QMimeType mime = mimeDatabase.mimeTypeForFile(member.name, QMimeDatabase::MatchExtension);
-    const Type type{mime, BcHttpResponse::contentTypeOf(mime)};
-    if (!key.isEmpty()) {
-        QMutexLocker lock(&m_typesMutex);
-        if (m_types.size() < maxKeptTypes)
-            m_types.insert(key, type);
-    }
-    return type;
 }
 
 qint64 BcHttpPackage::dataOffset(int fd, int index) const

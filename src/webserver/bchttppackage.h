@@ -18,7 +18,6 @@
 #include <QCache>
 #include <QDateTime>
 #include <QHash>
-#include <QMimeType>
 #include <QMutex>
 #include <QString>
 
@@ -26,7 +25,6 @@
 #include <memory>
 #include <vector>
 
-class QMimeDatabase;
 struct z_stream_s;
 
 class BcHttpPackage
@@ -50,11 +48,6 @@ public:
         QDateTime modified;
         QString lastModified;
     };
-    struct Type
-    {
-        QMimeType type;
-        QString contentType;
-    };
 
     // Limits on what a central directory may make the server hold.
     static constexpr qint64 maxDirectoryBytes = qint64(64) * 1024 * 1024;
@@ -64,8 +57,6 @@ public:
     static constexpr qint64 maxWholeInflateBytes = qint64(4) * 1024 * 1024;
     // Deflate makes at most about 1032 bytes of 1; a member that claims more lies.
     static constexpr qint64 maxDeflateRatio = 1032;
-    // The content types kept per package; names of other suffixes are looked up each time.
-    static constexpr int maxKeptTypes = 256;
 
     // Reads the index of the package open as fd, whose identity is given; on failure a
     // package that holds no member and says why in error(). Null, without reading it, when
@@ -87,9 +78,6 @@ public:
     int find(const QString &name) const;
     const Member &member(int index) const { return m_members[size_t(index)]; }
     const Stamp &stamp(const Member &member) const { return m_stamps[size_t(member.stamp)]; }
-    // The member's content type, by the suffixes of its name (all of them, for names
-    // such as "a.tar.gz"); looked up once per suffix.
-    Type type(const Member &member, const QMimeDatabase &mimeDatabase) const;
 
     // Whether the member's bytes were found intact before, so dataOffset reads nothing.
     bool isChecked(int index) const { return m_dataOffsets[size_t(index)].load(std::memory_order_acquire) > 0; }
@@ -117,9 +105,6 @@ private:
     // Case-folded name -> member; the first of equal names wins.
     QHash<QString, int> m_index;
     std::vector<Stamp> m_stamps;
-    // Suffix -> content type, filled as members are served.
-    mutable QMutex m_typesMutex;
-    mutable QHash<QString, Type> m_types;
     // Per member: 0 not looked at yet, -1 damaged, else where its bytes begin.
     std::unique_ptr<std::atomic<qint64>[]> m_dataOffsets;
 };

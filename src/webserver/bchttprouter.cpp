@@ -626,8 +626,9 @@ BcHttpFileCache::Entry BcHttpRouter::describe(const QString &path, int fd, const
     BcHttpFileCache::Entry entry;
     entry.path = path;
     entry.identity = identity;
+    const QString key = BcHttpTypes::nameKey(path);
     BcHttpTypes::Type type;
-    if (m_shared.types.find(path, &type)) {
+    if (m_shared.types.find(key, &type)) {
         describeType(entry, nullptr, &type);
         return entry;
     }
@@ -637,7 +638,7 @@ BcHttpFileCache::Entry BcHttpRouter::describe(const QString &path, int fd, const
     describeType(entry, &device);
     // Typed by its name alone: every name its suffix keys is typed so.
     if (!device.wasRead())
-        m_shared.types.keep(path, {entry.type, entry.contentType});
+        m_shared.types.keep(key, {entry.type, entry.contentType});
     return entry;
 }
 
@@ -930,8 +931,8 @@ BcHttpRouter::Step BcHttpRouter::servePackageMember(const BcHttpRequest &request
         : nullptr;
     const bool headsWritten = heads && !heads[0].isEmpty();
     if (!headsWritten) {
-        const BcHttpPackage::Type type = package->type(member, m_shared.mimeDatabase);
-        response.setStandardHeaders(isCacheable(type.type, rest), type.contentType);
+        const BcHttpTypes::Type type = m_shared.types.byName(member.name, m_shared.mimeDatabase);
+        response.setStandardHeaders(isCacheable(type.mime, rest), type.contentType);
         response.headers.insert(QStringLiteral("Accept-Ranges"), QStringLiteral("bytes"));
     }
     const qint64 size = qint64(member.size);

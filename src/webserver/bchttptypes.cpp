@@ -1,6 +1,7 @@
 #include "webserver/bchttptypes.h"
 
-#include <QMimeDatabase>
+#include "webserver/bchttpresponse.h"
+
 #include <QRegularExpression>
 #include <QSet>
 #include <QThreadPool>
@@ -110,25 +111,40 @@ QString BcHttpTypes::nameKey(const QString &fileName)
     return QString();
 }
 
-bool BcHttpTypes::find(const QString &fileName, Type *type) const
+bool BcHttpTypes::find(const QString &key, Type *type) const
 {
-    const QString key = nameKey(fileName);
     if (key.isEmpty())
         return false;
     QMutexLocker lock(&m_mutex);
-    const auto kept = m_types.constFind(key);
-    if (kept == m_types.cend())
+    const auto kept = m_decided.constFind(key);
+    if (kept == m_decided.cend())
         return false;
     *type = kept.value();
     return true;
 }
 
-void BcHttpTypes::keep(const QString &fileName, const Type &type)
+void BcHttpTypes::keep(const QString &key, const Type &type)
 {
-    const QString key = nameKey(fileName);
     if (key.isEmpty())
         return;
     QMutexLocker lock(&m_mutex);
-    // Keys are the database's own suffixes, a few thousand at most.
-    m_types.insert(key, type);
+    m_decided.insert(key, type);
+}
+
+BcHttpTypes::Type BcHttpTypes::byName(const QString &fileName, const QMimeDatabase &database)
+{
+    const QString key = nameKey(fileName);
+    if (!key.isEmpty()) {
+        QMutexLocker lock(&m_mutex);
+        const auto kept = m_byName.constFind(key);
+        if (kept != m_byName.cend())
+            return kept.value();
+    }
+    const QMimeType mime = database.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
+    const Type type{mime, BcHttpResponse::contentTypeOf(mime)};
+    if (!key.isEmpty()) {
+        QMutexLocker lock(&m_mutex);
+        m_byName.insert(key, type);
+    }
+    return type;
 }

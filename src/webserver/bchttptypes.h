@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QHash>
+#include <QMimeDatabase>
 #include <QMimeType>
 #include <QMutex>
 #include <QString>
@@ -30,13 +31,19 @@ public:
     // until the globs are read.
     static QString nameKey(const QString &fileName);
 
-    // The type kept for the name's key, or false.
-    bool find(const QString &fileName, Type *type) const;
-    // Keeps the type the database gave the name from the name alone (no byte of the file
-    // read) for every name of its key; nothing where the whole name decides.
-    void keep(const QString &fileName, const Type &type);
+    // The type kept for a name key (nameKey), or false; always false for no key.
+    bool find(const QString &key, Type *type) const;
+    // Keeps for every name of key the type the database gave one of them from the name
+    // alone, no byte of the file read; nothing for no key.
+    void keep(const QString &key, const Type &type);
+
+    // The type the database picks for the name alone, as a package's member is typed
+    // (QMimeDatabase::MatchExtension), once a key.
+    Type byName(const QString &fileName, const QMimeDatabase &database);
 
 private:
     mutable QMutex m_mutex;
-    QHash<QString, Type> m_types;
+    // Keys are the database's own suffix globs, a few thousand at most.
+    QHash<QString, Type> m_decided;
+    QHash<QString, Type> m_byName;
 };

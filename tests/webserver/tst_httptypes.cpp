@@ -112,14 +112,15 @@ void TestHttpTypes::aKeptTypeIsTheDatabasesForEveryNameOfItsSuffix()
         WatchedBytes text("plain words of a file\n");
         const QMimeType byPicture = database.mimeTypeForFileNameAndData(name, &picture);
         const QMimeType byText = database.mimeTypeForFileNameAndData(name, &text);
+        const QString key = BcHttpTypes::nameKey(name);
         BcHttpTypes::Type kept;
-        if (types.find(name, &kept)) {
+        if (types.find(key, &kept)) {
             ++found;
             if (picture.wasRead() || text.wasRead() || kept.mime != byPicture || kept.mime != byText
                 || kept.contentType != BcHttpResponse::contentTypeOf(byPicture))
                 wrong << QStringLiteral("%1: kept %2, the database %3 / %4").arg(name, kept.mime.name(), byPicture.name(), byText.name());
         } else if (!picture.wasRead()) {
-            types.keep(name, {byPicture, BcHttpResponse::contentTypeOf(byPicture)});
+            types.keep(key, {byPicture, BcHttpResponse::contentTypeOf(byPicture)});
         }
     }
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 20).join(QLatin1Char('\n'))));

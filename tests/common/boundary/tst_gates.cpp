@@ -464,7 +464,7 @@ const std::vector<GateRule> &gateRules()
               "a turntable script's control, only one of the program's own QML resources (programControlUrl)"},
              {"src/skineditor/preview/skinpreviewschemehandler.cpp", "SkinPreviewSchemeHandler::requestStarted(QWebEngineUrlRequestJob *)",
               "a preview file's type told from its name's suffix only (MatchExtension); nothing is read by it"},
-             {"src/webserver/bchttppackage.cpp", "BcHttpPackage::type(const BcHttpPackage::Member &, const QMimeDatabase &) const",
+             {"src/webserver/bchttptypes.cpp", "BcHttpTypes::byName(const QString &, const QMimeDatabase &)",
               "a package member's type told from its name's suffix only (MatchExtension); no file is read"},
          }},
     };
