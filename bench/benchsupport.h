@@ -368,6 +368,9 @@ inline RunResult runCommands(const QList<QStringList> &commands, const QList<int
     process.setStandardOutputFile(QProcess::nullDevice());
     // A file, not a pipe: nobody would empty a pipe while the run is waited for.
     process.setStandardErrorFile(errorFile);
+    // Each run starts with nothing of an earlier one (or of the photos just made) still to
+    // reach the disk: a run whose files are synced would otherwise wait for those too.
+    ::sync();
     QElapsedTimer timer;
     timer.start();
     process.start(program, arguments);
