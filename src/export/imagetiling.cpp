@@ -34,8 +34,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -49,6 +52,62 @@ cmsUInt32Number pixelFormat(int depth)
     default: return TYPE_RGBA_8;
     }
 }
+
+// Runs sync on a thread of its own each time it is asked to, one run at a time: asks made
+// while it runs are answered by one more run after it. Destroyed, it waits for the run in
+// progress and starts no other.
+class BackgroundSync
+{
+public:
+    explicit BackgroundSync(std::function<void()> sync)
+        : m_sync(std::move(sync))
+        , m_thread([this] { run(); })
+    {
+    }
+    ~BackgroundSync()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+    BackgroundSync(const BackgroundSync &) = delete;
+    BackgroundSync &operator=(const BackgroundSync &) = delete;
+
+    void request()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_wanted = true;
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_wanted || m_stop; });
+            if (m_stop)
+                return;
+            m_wanted = false;
+            lock.unlock();
+            m_sync();
+            lock.lock();
+        }
+    }
+
+    std::function<void()> m_sync;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_wanted = false;
+    bool m_stop = false;
+    // Last, so that it starts once the rest is there.
+    std::thread m_thread;
+};
 
 } // namespace imagetiling
 
@@ -935,6 +994,8 @@ std::vector<TilePhotoOutcome> ImageTiling::makeTilesOfPhotos(const std::vector<T
     // tile kept the workers waiting on the disk most of the time.
     BcFileBatch tiles;
     std::vector<QByteArray> recordHeads(photos.size());
+    // The records the workers made as they finished their photos (see tilePhoto).
+    std::vector<std::optional<QByteArray>> madeRecords(photos.size());
     // Run by the last worker, off the GUI thread: the tiles are placed, then the records
     // that vouch for them are written, so no record names a tile the disk may not have.
     auto finish = [&] {
@@ -963,7 +1024,7 @@ std::vector<TilePhotoOutcome> ImageTiling::makeTilesOfPhotos(const std::vector<T
         for (size_t i = 0; i < photos.size(); ++i) {
             if (recordHeads[i].isEmpty() || !outcomes[i].failedTile.isEmpty())
                 continue;
-            const QByteArray record = tiling.recordOf(photos[i].imageNumber, recordHeads[i]);
+            const QByteArray record = madeRecords[i] ? *madeRecords[i] : tiling.recordOf(photos[i].imageNumber, recordHeads[i]);
             if (record.isEmpty())
                 continue;
             recordFiles[i] = tiling.manifestPath(photos[i].imageNumber);
@@ -1013,24 +1074,33 @@ std::vector<TilePhotoOutcome> ImageTiling::makeTilesOfPhotos(const std::vector<T
         outcome.failedTile = tiling.failedTile();
         outcome.failure = tiling.failureReason();
         recordHeads[i] = tiling.m_recordHead;
+        // Staged tiles already have the sizes they will have once placed: the record is
+        // made here, beside the other workers, rather than by the last one for all photos.
+        if (!recordHeads[i].isEmpty() && outcome.failedTile.isEmpty() && tiling.outputGate->isStaging())
+            madeRecords[i] = tiling.recordOf(photo.imageNumber, recordHeads[i]);
     };
+    // The tiles written so far go to the disk while the workers go on, so that the sync
+    // that places them at the end has little more than the last photo's left to wait for:
+    // one sync at a time, asked for each time a photo is done while others remain.
+    imagetiling::BackgroundSync written([&] {
+        ImageTiling tiling;
+        setUp(tiling);
+        tiling.outputGate->syncWritten(tiles);
+    });
+    QEventLoop loop;
     auto work = [&] {
         for (size_t i = next++; i < photos.size() && !stop.load(); i = next++) {
             if (!fault.run([&] { tilePhoto(i); }))
                 stop.store(true);
-            done.fetch_add(1);
+            if (size_t(done.fetch_add(1)) + 1 < photos.size() && !stop.load())
+                written.request();
         }
         if (running.fetch_sub(1) == 1) {
             if (!fault.failed())
                 fault.run(finish);
             finished.store(true);
-        } else if (!stop.load()) {
-            // No photo left to start while others are still tiled: this worker's core would
-            // stand idle, so it brings the tiles written so far to the disk now, and the
-            // commit's sync at the end has only the last photos' left.
-            ImageTiling tiling;
-            setUp(tiling);
-            tiling.outputGate->syncWritten(tiles);
+            // The GUI thread leaves its loop now rather than at its next poll.
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
         }
     };
     // Temporary files of an export that was killed before it placed its tiles go before
@@ -1051,7 +1121,6 @@ std::vector<TilePhotoOutcome> ImageTiling::makeTilesOfPhotos(const std::vector<T
         threads.emplace_back(work);
     // The GUI stays responsive while the workers tile; the timer carries progress and
     // the cancel request across.
-    QEventLoop loop;
     QTimer timer;
     int reported = 0;
     auto poll = [&] {

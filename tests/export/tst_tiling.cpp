@@ -1,6 +1,8 @@
 // Output image tiles: the grid, the overlap with repeated edges, the check that keeps
 // valid tiles, and the conversion to sRGB.
 #include "exporttesthelpers.h"
+#include "common/boundary/bcexportrecord.h"
+#include "common/boundary/bcoutputgate.h"
 #include "common/outputfilelist.h"
 #include "export/bcxmlvrobject.h"
 #include "export/imagetiling.h"
@@ -524,22 +526,37 @@ private slots:
     }
 
     // A batch places its tiles together at the end and only then writes the records that
-    // vouch for them; a tile that cannot be placed is named, and no record is written.
+    // vouch for them; a tile that cannot be placed is named, and no record is written. A
+    // gate that stages holds tiles and records alike until its commit, and each photo's
+    // record, made by the worker that tiled it, vouches for the tiles then in place.
     void batchRecordsOnlyPlacedTiles_data()
     {
         QTest::addColumn<bool>("blocked");
-        QTest::newRow("every photo's tiles are recorded once placed") << false;
-        QTest::newRow("a tile that cannot be placed is named and nothing recorded") << true;
+        QTest::addColumn<bool>("staged");
+        QTest::newRow("every photo's tiles are recorded once placed") << false << false;
+        QTest::newRow("a tile that cannot be placed is named and nothing recorded") << true << false;
+        QTest::newRow("staged: every photo's tiles are recorded once committed") << false << true;
+        QTest::newRow("staged: a tile that cannot be staged is named and nothing committed") << true << true;
     }
 
     void batchRecordsOnlyPlacedTiles()
     {
         QFETCH(bool, blocked);
+        QFETCH(bool, staged);
         QTemporaryDir tmp;
         const QSize size(300, 200);
         const QList<QSize> levels = BcXmlVrObject::computeLevelSizes({}, size, true, 0, 128);
         const QString folder = tmp.path() + QStringLiteral("/out");
-        auto setUpTiling = [&](ImageTiling &tiling) { setUp(tiling, folder, levels, 128, 1); };
+        BcOutputGate gate;
+        if (staged) {
+            QVERIFY(gate.addOutputFolder(folder));
+            gate.beginStaging();
+        }
+        auto setUpTiling = [&](ImageTiling &tiling) {
+            setUp(tiling, folder, levels, 128, 1);
+            if (staged)
+                tiling.outputGate = &gate;
+        };
         std::vector<TilePhoto> photos;
         for (int i = 0; i < 3; ++i) {
             const QString file = tmp.path() + QStringLiteral("/photo%1.jpg").arg(i);
@@ -551,7 +568,8 @@ private slots:
         const QString blockedTile = folder + QStringLiteral("/tiles/c2_l0_0_1.jpg");
         if (blocked) {
             QVERIFY(QDir().mkpath(blockedTile));
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Cannot replace")));
+            if (!staged)
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Cannot replace")));
         }
         auto load = [](const TilePhoto &photo, QDateTime *fileTime) {
             BcImageSPtr image(new BcImage);
@@ -562,9 +580,16 @@ private slots:
         };
         const std::vector<TilePhotoOutcome> outcomes =
             ImageTiling::makeTilesOfPhotos(photos, setUpTiling, load, BcProgressSPtr(), 2);
+        if (staged && blocked)
+            gate.discardStaged();
+        else if (staged)
+            QVERIFY(gate.commitStaged());
+        if (staged)
+            QVERIFY(gate.writeRecords());
         int named = 0;
         for (size_t i = 0; i < photos.size(); ++i) {
-            QVERIFY(outcomes[i].read);
+            // A tile refused while staged stops the photos still being tiled.
+            QVERIFY(outcomes[i].read || (staged && blocked));
             QVERIFY2(outcomes[i].failedTile.isEmpty() || outcomes[i].failedTile == blockedTile, qPrintable(outcomes[i].failedTile));
             named += outcomes[i].failedTile == blockedTile ? 1 : 0;
             ImageTiling check;
@@ -576,11 +601,12 @@ private slots:
         QCOMPARE(named, blocked ? 1 : 0);
         // The photo named is the one the tile belongs to, not the first one without a fault.
         QCOMPARE(outcomes[2].failedTile, blocked ? blockedTile : QString());
-        // No temporary file is left beside the tiles.
+        // No temporary file is left beside the tiles, nor a journal beside the record.
         QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             it.next();
-            QVERIFY2(!it.fileName().startsWith(QLatin1Char('.')), qPrintable(it.filePath()));
+            QVERIFY2(!it.fileName().startsWith(QLatin1Char('.')) || it.fileName() == exportRecordFileName(),
+                     qPrintable(it.filePath()));
         }
     }
 

@@ -78,10 +78,10 @@ public:
     // and some new. Nothing is replaced when the journal cannot be written. The journal is
     // sealed as the export's record is (see bcexportrecord.h), for the folder it lies in.
     bool commit(QString *error = nullptr, QString *failedFile = nullptr);
-    // Brings the files written so far to the disk, placing none of them: a writer with
-    // time to spare (a worker with no more work while others still write) takes that much
-    // of the commit's sync off its end. The commit syncs all the same; false when a sync
-    // failed, which the commit will find again.
+    // Brings the files written so far to the disk, placing none of them: run on a thread
+    // of its own while the writers go on, it leaves the commit's sync only what was written
+    // since. The commit syncs all the same; false when a sync failed, which the commit will
+    // find again.
     bool syncWritten() const;
     // How each journal's write is run: wrap gets the journal's path and its writer, and
     // gives the writer to run in its place (an owner's tests fail or stop it there).
