@@ -36,6 +36,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -509,6 +511,106 @@ private:
     std::vector<Level> m_levels;
 };
 
+// ---- idle workers helping the photos still tiled ---------------------------------------------
+
+// Where the workers of a batch that find no photo left to start offer their cores to the
+// photos still being tiled, so that the batch does not end on one core: a photo hands a
+// waiting helper a share of its work (see Streams), the photo with the most rows left first.
+class ImageTiling::HelpDesk
+{
+public:
+    // What a photo being tiled shows the desk: the rows it has left to read, while it can
+    // still give a share away.
+    struct Offer
+    {
+        std::atomic<int> rowsLeft{0};
+        std::atomic<bool> canShare{true};
+    };
+
+    // Around each photo a worker tiles: helpers wait while photos are in progress.
+    void photoStarted()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_inProgress;
+    }
+    void photoDone()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            --m_inProgress;
+        }
+        m_changed.notify_all();
+    }
+    // A photo that can give shares, from its start to its end.
+    void enter(const Offer *offer)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_offers.push_back(offer);
+    }
+    void leave(const Offer *offer)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_offers.erase(std::remove(m_offers.begin(), m_offers.end(), offer), m_offers.end());
+    }
+    // Whether a helper waits for a share: asked by each photo at each row, so it costs a load.
+    bool wanted() const { return m_unserved.load(std::memory_order_relaxed) > 0; }
+    // Gives the share make() makes to a waiting helper when offer has the most rows left of
+    // the photos that can share; false, with make not called, otherwise. The share is run
+    // to its end by the helper that takes it.
+    bool give(const Offer *offer, const std::function<std::function<void()>()> &make)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_waiting <= int(m_shares.size()))
+                return false;
+            const int left = offer->rowsLeft.load(std::memory_order_relaxed);
+            for (const Offer *other : m_offers) {
+                if (other != offer && other->canShare.load(std::memory_order_relaxed)
+                    && other->rowsLeft.load(std::memory_order_relaxed) > left)
+                    return false;
+            }
+            m_shares.push_back(make());
+            m_unserved.store(m_waiting - int(m_shares.size()), std::memory_order_relaxed);
+        }
+        m_changed.notify_all();
+        return true;
+    }
+    // Run by a worker with no photo left to start: runs the shares it is given until no
+    // photo is in progress any more.
+    void help()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            if (!m_shares.empty()) {
+                const std::function<void()> share = std::move(m_shares.front());
+                m_shares.erase(m_shares.begin());
+                lock.unlock();
+                share();
+                lock.lock();
+                continue;
+            }
+            if (m_inProgress == 0)
+                return;
+            ++m_waiting;
+            m_unserved.store(m_waiting - int(m_shares.size()), std::memory_order_relaxed);
+            m_changed.wait(lock, [this] { return !m_shares.empty() || m_inProgress == 0; });
+            --m_waiting;
+            m_unserved.store(m_waiting - int(m_shares.size()), std::memory_order_relaxed);
+        }
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_inProgress = 0;
+    // Helpers waiting, and the shares given that none has taken yet: never more of those
+    // than of these, so that every share given is run.
+    int m_waiting = 0;
+    std::vector<std::function<void()>> m_shares;
+    std::atomic<int> m_unserved{0};
+    std::vector<const Offer *> m_offers;
+};
+
 // ---- levels streamed into their tiles ----------------------------------------------------------
 
 // The levels of a photo read from its file a row at a time, each tile encoded as its rows
@@ -517,6 +619,13 @@ private:
 // as a tile. The tiles are those Bands writes, byte for byte: each gets the same rows, with
 // its edges repeated the same way, in the same order. For opaque 8-bit rows, JPEG tiles of
 // the sizes tiles are made in memory, and overlaps of at most one pixel (see streams()).
+//
+// A photo of a batch can share its work with the batch's idle workers (see HelpDesk): a
+// helper takes over the encoders of part of the tile columns of level 0, the photo's largest,
+// and feeds them the rows the photo's own worker reads, from a ring of level 0's last rows.
+// The worker keeps reading, the other columns and the smaller levels, and gives away half
+// of its columns each time a helper waits, as long as enough rows are left to be worth it.
+// Each encoder still gets the same rows in the same order: the tiles stay byte for byte.
 class ImageTiling::Streams
 {
 public:
@@ -525,25 +634,47 @@ public:
         int row = 0;
         int next = 0;
         int height = 0;
+        // One encoder per column of the Columns that holds it, from its first.
         std::vector<std::unique_ptr<BcJpegRowWriter>> writers;
+    };
+    // The tile columns [first, last) of a level, with their rows of tiles in progress and
+    // the row an edge tile's pixels are put together in.
+    struct Columns
+    {
+        int first = 0;
+        int last = 0;
+        int nextTileRow = 0;
+        // At most two: a row of tiles begins in the overlap of the one before.
+        std::vector<TileRow> active;
+        std::vector<uchar> row;
     };
     struct Level
     {
         QSize size;
-        std::vector<uchar> rows[2];
+        // The level's last rows, the next one at filled % ring: the two a halving pairs, or
+        // once level 0 shares, as many as its helpers may still need.
+        std::vector<uchar> rows;
+        int ring = 2;
         int filled = 0;
-        int nextTileRow = 0;
         int across = 0;
         int tilesDown = 0;
         QList<ImageTile> tiles;
         QMap<QChar, QVariant> variables;
-        // At most two: a row of tiles begins in the overlap of the one before.
-        std::vector<TileRow> active;
+        // The columns this worker encodes: all of them, but those of level 0 it shared.
+        Columns columns;
+    };
+    // The columns of level 0 a helper encodes, and the first row it has not fed them yet.
+    struct Share
+    {
+        Columns columns;
+        int next = 0;
+        bool done = false;
     };
 
     Streams(ImageTiling &tiling, const BcImage &metadata, int imageNumber)
         : m_tiling(tiling)
         , m_convert(tiling.prepareConversion(metadata))
+        , m_desk(tiling.m_help)
     {
         m_tileMetadata.iccProfileData = m_convert ? tiling.srgbProfile : metadata.iccProfileData;
         m_tileMetadata.properties.insert(QStringLiteral("q"), QString::number(tiling.quality));
@@ -557,17 +688,30 @@ public:
             level.across = (level.size.width() + tiling.tileSize - 1) / tiling.tileSize;
             level.tilesDown = (level.size.height() + tiling.tileSize - 1) / tiling.tileSize;
             level.variables = tiling.levelVariables(imageNumber, int(k));
-            for (std::vector<uchar> &row : level.rows)
-                row.resize(size_t(level.size.width()) * 4);
+            level.rows.resize(size_t(level.ring) * rowBytes(level));
+            level.columns.last = level.across;
+            level.columns.row.resize(size_t(tiling.tileSize + 2 * tiling.overlap) * 4);
         }
-        m_row.resize(size_t(tiling.tileSize + 2 * tiling.overlap) * 4);
+        if (m_desk && !m_levels.empty()) {
+            m_offer.rowsLeft.store(m_levels.front().size.height(), std::memory_order_relaxed);
+            m_desk->enter(&m_offer);
+        }
     }
+    ~Streams()
+    {
+        // Helpers still at work stop, and are waited for: they use this.
+        endShares(true);
+    }
+    Streams(const Streams &) = delete;
+    Streams &operator=(const Streams &) = delete;
 
     // Where the next row of level k goes.
     uchar *nextRow(int k)
     {
         Level &level = m_levels[size_t(k)];
-        return level.rows[level.filled % 2].data();
+        if (k == 0 && !m_shares.empty())
+            waitForRing(level);
+        return rowAt(level, level.filled);
     }
 
     // Row filled of level k is there: goes to the tiles it belongs to and, with its pair,
@@ -575,13 +719,19 @@ public:
     bool rowDone(int k)
     {
         Level &level = m_levels[size_t(k)];
-        if (!toTiles(level, level.filled++))
+        // A helper's failed tile stops the photo as one of this worker's would.
+        if (k == 0 && m_shareFailed.load(std::memory_order_relaxed))
             return false;
+        const int y = level.filled++;
+        if (!toTiles(level, level.columns, rowAt(level, y), y))
+            return false;
+        if (k == 0 && m_desk)
+            shareRows(level);
         if (size_t(k) + 1 < m_levels.size()) {
             const bool pair = level.filled % 2 == 0;
             if (pair || level.filled == level.size.height()) {
-                const uchar *first = level.rows[(pair ? level.filled - 2 : level.filled - 1) % 2].data();
-                const uchar *second = pair ? level.rows[(level.filled - 1) % 2].data() : nullptr;
+                const uchar *first = rowAt(level, pair ? level.filled - 2 : level.filled - 1);
+                const uchar *second = pair ? rowAt(level, level.filled - 1) : nullptr;
                 halveRows(first, second, level.size.width(), nextRow(k + 1));
                 if (!rowDone(k + 1))
                     return false;
@@ -590,7 +740,22 @@ public:
         return true;
     }
 
+    // Waits for the helpers to feed their columns every row and write their tiles; false
+    // when one of them failed (the tile is named as any other).
+    bool finish() { return endShares(false); }
+
 private:
+    // Rows of level 0 kept for the helpers: they take what is there in one go, so the ring
+    // is what lets this worker read ahead of the slowest of them.
+    static constexpr int shareRing = 64;
+    // Rows handed to the helpers at once; fewer would wake them for too little work.
+    static constexpr int shareBatch = 8;
+    // A share of fewer rows than this is not worth a helper's start.
+    static constexpr int shareLeast = 128;
+
+    static size_t rowBytes(const Level &level) { return size_t(level.size.width()) * 4; }
+    uchar *rowAt(Level &level, int y) { return level.rows.data() + size_t(y % level.ring) * rowBytes(level); }
+
     // The level row that row r of the tiles of tile row t shows: the overlap reaching
     // outside the level repeats its edge row.
     int levelRow(const Level &level, int t, int r) const
@@ -606,29 +771,30 @@ private:
         return false;
     }
 
-    bool toTiles(Level &level, int y)
+    // Row y of level (at source) goes to the tiles of columns it belongs to.
+    bool toTiles(const Level &level, Columns &columns, const uchar *source, int y)
     {
-        while (level.nextTileRow < level.tilesDown && levelRow(level, level.nextTileRow, 0) == y) {
+        while (columns.nextTileRow < level.tilesDown && levelRow(level, columns.nextTileRow, 0) == y) {
             if (m_tiling.cancelled(BcProgressSPtr()))
                 return false;
             TileRow started;
-            started.row = level.nextTileRow++;
+            started.row = columns.nextTileRow++;
             const int first = started.row * level.across;
             started.height = level.tiles.at(first).fileSize.height();
-            for (int x = 0; x < level.across; ++x) {
+            for (int x = columns.first; x < columns.last; ++x) {
                 const ImageTile &tile = level.tiles.at(first + x);
                 started.writers.push_back(std::make_unique<BcJpegRowWriter>());
                 if (!started.writers.back()->start(&m_tileMetadata, tile.fileSize.width(), tile.fileSize.height()))
                     return failed(level, tile);
             }
-            level.active.push_back(std::move(started));
+            columns.active.push_back(std::move(started));
         }
-        const uchar *source = level.rows[y % 2].data();
         const int width = level.size.width();
-        for (TileRow &row : level.active) {
+        for (TileRow &row : columns.active) {
             for (; row.next < row.height && levelRow(level, row.row, row.next) == y; ++row.next) {
-                for (int x = 0; x < level.across; ++x) {
+                for (int x = columns.first; x < columns.last; ++x) {
                     const ImageTile &tile = level.tiles.at(row.row * level.across + x);
+                    BcJpegRowWriter &writer = *row.writers[size_t(x - columns.first)];
                     const int w = tile.fileSize.width();
                     const int left = tile.x * m_tiling.tileSize - m_tiling.overlap;
                     const int from = std::max(left, 0);
@@ -636,11 +802,11 @@ private:
                     // A row inside the level, to be written as it is, goes to the encoder
                     // from the level's own row.
                     if (from == left && to == left + w && !m_convert) {
-                        if (!row.writers[size_t(x)]->writeRow(source + size_t(from) * 4))
+                        if (!writer.writeRow(source + size_t(from) * 4))
                             return failed(level, tile);
                         continue;
                     }
-                    uchar *out = m_row.data();
+                    uchar *out = columns.row.data();
                     std::memcpy(out + size_t(from - left) * 4, source + size_t(from) * 4, size_t(to - from) * 4);
                     for (int c = 0; c < from - left; ++c)
                         std::memcpy(out + size_t(c) * 4, source, 4);
@@ -650,34 +816,199 @@ private:
                         QMutexLocker lock(&m_tiling.m_transformMutex);
                         cmsDoTransform(static_cast<cmsHTRANSFORM>(m_tiling.transform), out, out, cmsUInt32Number(w));
                     }
-                    if (!row.writers[size_t(x)]->writeRow(out))
+                    if (!writer.writeRow(out))
                         return failed(level, tile);
                 }
             }
         }
-        while (!level.active.empty() && level.active.front().next == level.active.front().height) {
-            TileRow &done = level.active.front();
-            for (int x = 0; x < level.across; ++x) {
+        while (!columns.active.empty() && columns.active.front().next == columns.active.front().height) {
+            TileRow &done = columns.active.front();
+            for (int x = columns.first; x < columns.last; ++x) {
                 const ImageTile &tile = level.tiles.at(done.row * level.across + x);
                 QByteArray bytes;
-                if (!done.writers[size_t(x)]->finish(&bytes))
+                std::unique_ptr<BcJpegRowWriter> &writer = done.writers[size_t(x - columns.first)];
+                if (!writer->finish(&bytes))
                     return failed(level, tile);
-                done.writers[size_t(x)].reset();
+                writer.reset();
                 const QString file = expand(level.variables, m_tiling.tileFilePattern, tile.x, tile.y);
                 auto write = [&bytes](QIODevice *device) { return device->write(bytes) == bytes.size(); };
                 if (!m_tiling.writeThroughGate(file, write))
                     return failed(level, tile);
             }
-            level.active.erase(level.active.begin());
+            columns.active.erase(columns.active.begin());
         }
         return true;
+    }
+
+    // After each row of level 0: the helpers get the rows read so far, a batch at a time,
+    // and a helper that waits for work gets a share of the columns when enough rows are left.
+    void shareRows(Level &level)
+    {
+        const int left = level.size.height() - level.filled;
+        m_offer.rowsLeft.store(left, std::memory_order_relaxed);
+        if (!m_shares.empty() && (level.filled % shareBatch == 0 || left == 0)) {
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                m_read = level.filled;
+            }
+            m_changed.notify_all();
+        }
+        if (!m_desk->wanted())
+            return;
+        const int count = level.columns.last - level.columns.first;
+        if (count < 2 || left < shareLeast) {
+            m_offer.canShare.store(false, std::memory_order_relaxed);
+            return;
+        }
+        m_desk->give(&m_offer, [&] {
+            if (level.ring < shareRing) {
+                // The rows a halving may still pair move to their places in the ring.
+                std::vector<uchar> ring(size_t(shareRing) * rowBytes(level));
+                for (int y = std::max(level.filled - level.ring, 0); y < level.filled; ++y)
+                    std::memcpy(ring.data() + size_t(y % shareRing) * rowBytes(level), rowAt(level, y), rowBytes(level));
+                level.rows.swap(ring);
+                level.ring = shareRing;
+            }
+            // The later half of the columns, with their encoders as they are: the helper goes
+            // on from the next row.
+            const int split = level.columns.first + count / 2;
+            Share share;
+            share.columns.first = split;
+            share.columns.last = level.columns.last;
+            share.columns.nextTileRow = level.columns.nextTileRow;
+            share.columns.row.resize(level.columns.row.size());
+            for (TileRow &row : level.columns.active) {
+                TileRow part;
+                part.row = row.row;
+                part.next = row.next;
+                part.height = row.height;
+                for (size_t x = size_t(split - level.columns.first); x < row.writers.size(); ++x)
+                    part.writers.push_back(std::move(row.writers[x]));
+                row.writers.resize(size_t(split - level.columns.first));
+                share.columns.active.push_back(std::move(part));
+            }
+            qCDebug(lcExport) << "Tile columns" << split << "to" << level.columns.last - 1 << "shared from row" << level.filled;
+            level.columns.last = split;
+            share.next = level.filled;
+            Share *given = nullptr;
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                m_shares.push_back(std::move(share));
+                given = &m_shares.back();
+                // The helper starts from the rows read so far.
+                m_read = level.filled;
+            }
+            return std::function<void()>([this, given] { runShare(*given); });
+        });
+    }
+
+    // Run by a helper: feeds the share's columns each row of level 0 as it is read, until
+    // the last, or until this worker stops.
+    void runShare(Share &share)
+    {
+        Level &level = m_levels.front();
+        std::unique_lock<std::mutex> lock(m_mutex);
+        bool ok = true;
+        while (ok && share.next < level.size.height()) {
+            m_changed.wait(lock, [&] { return m_read > share.next || m_stopShares; });
+            if (m_stopShares)
+                break;
+            const int read = m_read;
+            lock.unlock();
+            int y = share.next;
+            try {
+                for (; ok && y < read; ++y)
+                    ok = toTiles(level, share.columns, rowAt(level, y), y);
+            } catch (...) {
+                ok = false;
+                const std::lock_guard<std::mutex> faultLock(m_mutex);
+                if (!m_fault)
+                    m_fault = std::current_exception();
+            }
+            lock.lock();
+            share.next = y;
+            if (!ok)
+                m_shareFailed.store(true, std::memory_order_relaxed);
+            m_changed.notify_all();
+        }
+        share.done = true;
+        // Its encoders go with the helper's work: a stopped share holds unfinished tiles.
+        share.columns.active.clear();
+        m_changed.notify_all();
+    }
+
+    // Before this worker reads a row into the ring: the helpers are past the row it replaces.
+    void waitForRing(const Level &level)
+    {
+        const int replaced = level.filled - level.ring;
+        if (replaced < m_ringFree)
+            return;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        // Rows not handed yet are handed now, or a helper at the end of what it has would
+        // wait for this worker as it waits for the helper.
+        m_read = level.filled;
+        m_changed.notify_all();
+        m_changed.wait(lock, [&] {
+            int least = level.size.height();
+            for (const Share &share : m_shares)
+                least = share.done ? least : std::min(least, share.next);
+            m_ringFree = least;
+            return least > replaced || m_stopShares;
+        });
+    }
+
+    // Ends the shares: waits for the helpers to be done with them, or first stops them.
+    // False when one failed; the first fault of a helper is thrown here, on this worker.
+    bool endShares(bool stop)
+    {
+        if (m_desk && !m_left) {
+            m_left = true;
+            m_offer.canShare.store(false, std::memory_order_relaxed);
+            m_desk->leave(&m_offer);
+        }
+        if (m_shares.empty())
+            return true;
+        std::exception_ptr fault;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            // Rows that will not come (a photo cut short, a failed tile) are waited for by no one.
+            const Level &first = m_levels.front();
+            if (stop || m_shareFailed.load(std::memory_order_relaxed) || first.filled < first.size.height())
+                m_stopShares = true;
+            else
+                m_read = first.filled;
+            m_changed.notify_all();
+            m_changed.wait(lock, [&] {
+                return std::all_of(m_shares.begin(), m_shares.end(), [](const Share &share) { return share.done; });
+            });
+            fault = std::exchange(m_fault, nullptr);
+        }
+        const bool ok = !m_shareFailed.load(std::memory_order_relaxed);
+        m_shares.clear();
+        if (fault && !stop)
+            std::rethrow_exception(fault);
+        return ok;
     }
 
     ImageTiling &m_tiling;
     bool m_convert = false;
     BcImage m_tileMetadata;
     std::vector<Level> m_levels;
-    std::vector<uchar> m_row;
+    HelpDesk *m_desk = nullptr;
+    HelpDesk::Offer m_offer;
+    bool m_left = false;
+    // The shares given (a list: each stays where its helper holds it), and what they share
+    // with this worker under the mutex: the rows of level 0 read so far, whether they stop,
+    // and a helper's exception.
+    std::list<Share> m_shares;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_read = 0;
+    bool m_stopShares = false;
+    std::exception_ptr m_fault;
+    std::atomic<bool> m_shareFailed{false};
+    // The least row every helper still needs, as last seen: rows before it can be replaced.
+    int m_ringFree = 0;
 };
 
 bool ImageTiling::writeThroughGate(const QString &file, const std::function<bool(QIODevice *)> &write)
@@ -959,6 +1290,8 @@ bool ImageTiling::makeTilesFromFile(const QString &file, int imageNumber, bool *
         if (streams()) {
             Streams levels(*this, metadata, imageNumber);
             made = feed(levels) || m_failedTile.isEmpty();
+            // What helpers encode is written before the tiles are recorded.
+            made = levels.finish() && made;
         } else {
             made = makeBands(metadata, BcImageSPtr(), imageNumber, BcProgressSPtr(), feed);
         }
@@ -990,6 +1323,8 @@ std::vector<TilePhotoOutcome> ImageTiling::makeTilesOfPhotos(const std::vector<T
     std::atomic<bool> stop{false};
     std::atomic<bool> finished{false};
     QSemaphore wholePhotos(2);
+    // Workers with no photo left to start help the photos still being tiled.
+    HelpDesk desk;
     // Every photo's tiles reach the disk together at the end, in one sync: a sync per
     // tile kept the workers waiting on the disk most of the time.
     BcFileBatch tiles;
@@ -1054,6 +1389,7 @@ std::vector<TilePhotoOutcome> ImageTiling::makeTilesOfPhotos(const std::vector<T
         tiling.writeInParallel = false;
         tiling.cancel = &stop;
         tiling.m_batch = &tiles;
+        tiling.m_help = &desk;
         bool read = false;
         if (photo.asStored && tiling.makeTilesFromFile(photo.source, photo.imageNumber, &read, &outcome.readError)) {
             outcome.read = read;
@@ -1090,11 +1426,15 @@ std::vector<TilePhotoOutcome> ImageTiling::makeTilesOfPhotos(const std::vector<T
     QEventLoop loop;
     auto work = [&] {
         for (size_t i = next++; i < photos.size() && !stop.load(); i = next++) {
+            desk.photoStarted();
             if (!fault.run([&] { tilePhoto(i); }))
                 stop.store(true);
+            desk.photoDone();
             if (size_t(done.fetch_add(1)) + 1 < photos.size() && !stop.load())
                 written.request();
         }
+        if (!stop.load())
+            desk.help();
         if (running.fetch_sub(1) == 1) {
             if (!fault.failed())
                 fault.run(finish);

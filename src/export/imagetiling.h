@@ -157,6 +157,7 @@ public:
 private:
     class Bands;
     class Streams;
+    class HelpDesk;
     // Whether the tiles of a photo read a row at a time can be encoded as its rows come.
     bool streams() const;
     // Whether the levels of an image of size and depth are each the halving of the one
@@ -202,4 +203,7 @@ private:
     // The head of the record of the tiles just made, written once they reached the disk;
     // empty when they are not to be recorded.
     QByteArray m_recordHead;
+    // Where the idle workers of a batch wait to help with this photo (see HelpDesk); none
+    // for a photo tiled on its own.
+    HelpDesk *m_help = nullptr;
 };

@@ -12,6 +12,8 @@
 
 #include <QDirIterator>
 #include <QColorSpace>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtTest>
@@ -608,6 +610,114 @@ private slots:
             QVERIFY2(!it.fileName().startsWith(QLatin1Char('.')) || it.fileName() == exportRecordFileName(),
                      qPrintable(it.filePath()));
         }
+    }
+
+    // Workers with no photo left help the photos still tiled, taking over tile columns of
+    // their largest level: over generated batches (photo size, tile size, overlap, number
+    // of photos and workers) every tile and record is byte for byte what one worker makes,
+    // and shares were given in them.
+    void idleWorkersShareTheLastPhotos()
+    {
+        static std::atomic<int> shares{0};
+        static QtMessageHandler previous = nullptr;
+        shares = 0;
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+            if (type == QtDebugMsg && message.startsWith(QLatin1String("Tile columns"))) {
+                ++shares;
+                return;
+            }
+            previous(type, context, message);
+        });
+        const auto restore = qScopeGuard([] { qInstallMessageHandler(previous); });
+        QRandomGenerator random(1789);
+        for (int run = 0; run < 8; ++run) {
+            QTemporaryDir tmp;
+            const QSize size(random.bounded(260, 900), random.bounded(1200, 2600));
+            const int tileSize = random.bounded(2) ? 64 : 128;
+            const int overlap = random.bounded(2);
+            const int count = random.bounded(3, 7);
+            const int workers = random.bounded(2, 5);
+            const QString at = QStringLiteral("size %1x%2 tiles %3/%4 photos %5 workers %6")
+                                   .arg(size.width()).arg(size.height()).arg(tileSize).arg(overlap).arg(count).arg(workers);
+            const QList<QSize> levels = BcXmlVrObject::computeLevelSizes({}, size, true, 0, tileSize);
+            std::vector<TilePhoto> photos;
+            for (int i = 0; i < count; ++i) {
+                const QString file = tmp.path() + QStringLiteral("/photo%1.jpg").arg(i);
+                QVERIFY(ExportTest::testImage(size, run * 8 + i).save(file, "JPG", 85));
+                ImageTiling tiling;
+                setUp(tiling, tmp.path(), levels, tileSize, overlap);
+                photos.push_back({file, tiling.sourceManifest(file, "processing"), i, true});
+            }
+            auto load = [](const TilePhoto &, QDateTime *) { return BcImageSPtr(); };
+            QMap<QString, QByteArray> made[2];
+            for (int pass = 0; pass < 2; ++pass) {
+                const QString folder = tmp.path() + QStringLiteral("/out%1").arg(pass);
+                auto setUpTiling = [&](ImageTiling &tiling) { setUp(tiling, folder, levels, tileSize, overlap); };
+                const std::vector<TilePhotoOutcome> outcomes =
+                    ImageTiling::makeTilesOfPhotos(photos, setUpTiling, load, BcProgressSPtr(), pass == 0 ? 1 : workers);
+                for (int i = 0; i < count; ++i) {
+                    QVERIFY2(outcomes[size_t(i)].read && outcomes[size_t(i)].failedTile.isEmpty(), qPrintable(at));
+                    ImageTiling check;
+                    setUpTiling(check);
+                    check.source = photos[size_t(i)].source;
+                    check.manifest = photos[size_t(i)].manifest;
+                    QVERIFY2(check.tilesUpToDate(i), qPrintable(at));
+                }
+                made[pass] = tileFilesBelow(folder);
+            }
+            QVERIFY2(!made[0].isEmpty(), qPrintable(at));
+            QCOMPARE(made[1].keys(), made[0].keys());
+            for (auto it = made[0].cbegin(); it != made[0].cend(); ++it)
+                QVERIFY2(it.value() == made[1].value(it.key()), qPrintable(at + QLatin1Char(' ') + it.key()));
+        }
+        QVERIFY(shares > 0);
+    }
+
+    // A tile that cannot be written stops its photo whoever encodes it, the photo's own
+    // worker or a helper: the tile is named with its photo and the batch ends.
+    void aFailedTileStopsASharedPhoto_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::newRow("the first column, kept by the photo's worker") << 0;
+        QTest::newRow("the last column, the first given to a helper") << -1;
+    }
+
+    void aFailedTileStopsASharedPhoto()
+    {
+        QFETCH(int, column);
+        QTemporaryDir tmp;
+        const QSize size(640, 2400);
+        const int tileSize = 64;
+        const QList<QSize> levels = BcXmlVrObject::computeLevelSizes({}, size, true, 0, tileSize);
+        const QString folder = tmp.path() + QStringLiteral("/out");
+        BcOutputGate gate;
+        QVERIFY(gate.addOutputFolder(folder));
+        gate.beginStaging();
+        auto setUpTiling = [&](ImageTiling &tiling) {
+            setUp(tiling, folder, levels, tileSize, 1);
+            tiling.outputGate = &gate;
+        };
+        constexpr int count = 5;
+        std::vector<TilePhoto> photos;
+        for (int i = 0; i < count; ++i) {
+            const QString file = tmp.path() + QStringLiteral("/photo%1.jpg").arg(i);
+            QVERIFY(ExportTest::testImage(size, i).save(file, "JPG", 85));
+            photos.push_back({file, QByteArray(), i, true});
+        }
+        // A tile near the bottom of the last photo's largest level, which it reaches last.
+        const int across = (size.width() + tileSize - 1) / tileSize;
+        const int down = (size.height() + tileSize - 1) / tileSize;
+        const QString blockedTile = folder + QStringLiteral("/tiles/c%1_l0_%2_%3.jpg")
+                                                 .arg(count - 1)
+                                                 .arg(down - 2)
+                                                 .arg(column < 0 ? across - 1 : column);
+        QVERIFY(QDir().mkpath(blockedTile));
+        auto load = [](const TilePhoto &, QDateTime *) { return BcImageSPtr(); };
+        const std::vector<TilePhotoOutcome> outcomes =
+            ImageTiling::makeTilesOfPhotos(photos, setUpTiling, load, BcProgressSPtr(), 4);
+        QCOMPARE(outcomes[count - 1].failedTile, blockedTile);
+        QVERIFY(!outcomes[count - 1].failure.isEmpty());
+        gate.discardStaged();
     }
 
     // An export killed before it placed its tiles leaves hidden temporary files beside
