@@ -13,8 +13,8 @@
 #include <QDirIterator>
 #include <QColorSpace>
 #include <QRandomGenerator>
-#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QThreadPool>
 #include <QtTest>
 
@@ -40,6 +40,28 @@ void setUp(ImageTiling &tiling, const QString &folder, const QList<QSize> &level
     tiling.quality = 90;
 }
 
+
+// Counts, while it lives, the shares of a photo's tile columns a batch gives its idle
+// workers (the export says each in its log) instead of printing them.
+struct ShareWatch
+{
+    ShareWatch()
+    {
+        given = 0;
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+            if (type == QtDebugMsg && message.startsWith(QLatin1String("Tile columns")))
+                ++given;
+            else
+                previous(type, context, message);
+        });
+    }
+    ~ShareWatch() { qInstallMessageHandler(previous); }
+    ShareWatch(const ShareWatch &) = delete;
+    ShareWatch &operator=(const ShareWatch &) = delete;
+
+    static inline std::atomic<int> given{0};
+    static inline QtMessageHandler previous = nullptr;
+};
 
 // Every file below folder by its path relative to it, with its bytes.
 QMap<QString, QByteArray> tileFilesBelow(const QString &folder)
@@ -618,17 +640,7 @@ private slots:
     // and shares were given in them.
     void idleWorkersShareTheLastPhotos()
     {
-        static std::atomic<int> shares{0};
-        static QtMessageHandler previous = nullptr;
-        shares = 0;
-        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
-            if (type == QtDebugMsg && message.startsWith(QLatin1String("Tile columns"))) {
-                ++shares;
-                return;
-            }
-            previous(type, context, message);
-        });
-        const auto restore = qScopeGuard([] { qInstallMessageHandler(previous); });
+        const ShareWatch shares;
         QRandomGenerator random(1789);
         for (int run = 0; run < 8; ++run) {
             QTemporaryDir tmp;
@@ -670,7 +682,7 @@ private slots:
             for (auto it = made[0].cbegin(); it != made[0].cend(); ++it)
                 QVERIFY2(it.value() == made[1].value(it.key()), qPrintable(at + QLatin1Char(' ') + it.key()));
         }
-        QVERIFY(shares > 0);
+        QVERIFY(ShareWatch::given > 0);
     }
 
     // A tile that cannot be written stops its photo whoever encodes it, the photo's own
@@ -718,6 +730,37 @@ private slots:
         QCOMPARE(outcomes[count - 1].failedTile, blockedTile);
         QVERIFY(!outcomes[count - 1].failure.isEmpty());
         gate.discardStaged();
+    }
+
+    // A batch cancelled while helpers encode part of a photo ends: the photo's worker and its
+    // helpers stop, none waits for the others, and no tile is named as failed.
+    void aCancelStopsSharedPhotos()
+    {
+        const ShareWatch shares;
+        QTemporaryDir tmp;
+        const QSize size(1200, 4800);
+        const QList<QSize> levels = BcXmlVrObject::computeLevelSizes({}, size, true, 0, 128);
+        std::vector<TilePhoto> photos;
+        for (int i = 0; i < 5; ++i) {
+            const QString file = tmp.path() + QStringLiteral("/photo%1.jpg").arg(i);
+            QVERIFY(ExportTest::testImage(size, i).save(file, "JPG", 85));
+            photos.push_back({file, QByteArray(), i, true});
+        }
+        const QString folder = tmp.path() + QStringLiteral("/out");
+        auto setUpTiling = [&](ImageTiling &tiling) { setUp(tiling, folder, levels, 128, 1); };
+        auto load = [](const TilePhoto &, QDateTime *) { return BcImageSPtr(); };
+        // The batch's own loop runs this timer: the cancel comes once a share was given.
+        const BcProgressSPtr progress(new BcProgress);
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (ShareWatch::given > 0)
+                progress->setCanceled(true);
+        });
+        watch.start(1);
+        const std::vector<TilePhotoOutcome> outcomes = ImageTiling::makeTilesOfPhotos(photos, setUpTiling, load, progress, 4);
+        for (const TilePhotoOutcome &outcome : outcomes)
+            QVERIFY2(outcome.failedTile.isEmpty(), qPrintable(outcome.failedTile));
+        QVERIFY(ShareWatch::given > 0);
     }
 
     // An export killed before it placed its tiles leaves hidden temporary files beside
