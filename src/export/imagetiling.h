@@ -110,8 +110,10 @@ public:
 
     // The tiles of many photos, one photo per worker and as many workers as cores: each
     // photo's tiles made as makeTiles makes them (setUp prepares every tiling, load reads
-    // and processes a photo that is not asStored; two such photos at most at a time). Cancelled through progress, which
-    // counts the photos. One outcome per photo, in order. workers 0 means one per core.
+    // and processes a photo that is not asStored; two such photos at most at a time). A
+    // worker with no photo left to start helps encode the tiles of a photo read from its
+    // rows that is still in progress. Cancelled through progress, which counts the photos.
+    // One outcome per photo, in order. workers 0 means one per core.
     using PhotoLoader = std::function<BcImageSPtr(const TilePhoto &photo, QDateTime *fileTime)>;
     static std::vector<TilePhotoOutcome> makeTilesOfPhotos(const std::vector<TilePhoto> &photos,
                                                            const std::function<void(ImageTiling &)> &setUp,
