@@ -40,7 +40,6 @@
 #include <list>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <thread>
 #include <utility>
 
@@ -269,8 +268,9 @@ QByteArray ImageTiling::tileRecord(int imageNumber) const
         const QList<ImageTile> tiles = tileGrid(levels.at(level), tileSize, overlap);
         for (const ImageTile &tile : tiles) {
             const QString file = expand(variables, tileFilePattern, tile.x, tile.y);
-            // As the tile will be once the export's staged files are in place.
-            const qint64 size = outputGate->sizeAsWritten(file);
+            // As the tile will be once the batch's files (or the export's staged ones) are
+            // in place.
+            const qint64 size = outputGate->sizeAsWritten(file, m_batch);
             if (size < 0) {
                 qCDebug(lcExport).noquote() << "Tile missing: " << file;
                 return QByteArray();
@@ -555,25 +555,24 @@ public:
     // Whether a helper waits for a share: asked by each photo at each row, so it costs a load.
     bool wanted() const { return m_unserved.load(std::memory_order_relaxed) > 0; }
     // Gives the share make() makes to a waiting helper when offer has the most rows left of
-    // the photos that can share; false, with make not called, otherwise. The share is run
-    // to its end by the helper that takes it.
-    bool give(const Offer *offer, const std::function<std::function<void()>()> &make)
+    // the photos that can share; make is not called otherwise. The share is run to its end
+    // by the helper that takes it.
+    void give(const Offer *offer, const std::function<std::function<void()>()> &make)
     {
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             if (m_waiting <= int(m_shares.size()))
-                return false;
+                return;
             const int left = offer->rowsLeft.load(std::memory_order_relaxed);
             for (const Offer *other : m_offers) {
                 if (other != offer && other->canShare.load(std::memory_order_relaxed)
                     && other->rowsLeft.load(std::memory_order_relaxed) > left)
-                    return false;
+                    return;
             }
             m_shares.push_back(make());
-            m_unserved.store(m_waiting - int(m_shares.size()), std::memory_order_relaxed);
+            countUnserved();
         }
         m_changed.notify_all();
-        return true;
     }
     // Run by a worker with no photo left to start: runs the shares it is given until no
     // photo is in progress any more.
@@ -592,14 +591,17 @@ public:
             if (m_inProgress == 0)
                 return;
             ++m_waiting;
-            m_unserved.store(m_waiting - int(m_shares.size()), std::memory_order_relaxed);
+            countUnserved();
             m_changed.wait(lock, [this] { return !m_shares.empty() || m_inProgress == 0; });
             --m_waiting;
-            m_unserved.store(m_waiting - int(m_shares.size()), std::memory_order_relaxed);
+            countUnserved();
         }
     }
 
 private:
+    // What wanted() reads without the lock, from what the lock guards.
+    void countUnserved() { m_unserved.store(m_waiting - int(m_shares.size()), std::memory_order_relaxed); }
+
     std::mutex m_mutex;
     std::condition_variable m_changed;
     int m_inProgress = 0;
@@ -1328,9 +1330,9 @@ std::vector<TilePhotoOutcome> ImageTiling::makeTilesOfPhotos(const std::vector<T
     // Every photo's tiles reach the disk together at the end, in one sync: a sync per
     // tile kept the workers waiting on the disk most of the time.
     BcFileBatch tiles;
-    std::vector<QByteArray> recordHeads(photos.size());
-    // The records the workers made as they finished their photos (see tilePhoto).
-    std::vector<std::optional<QByteArray>> madeRecords(photos.size());
+    // The record of each photo's tiles, made by the worker that tiled it; empty where none
+    // is to be written.
+    std::vector<QByteArray> records(photos.size());
     // Run by the last worker, off the GUI thread: the tiles are placed, then the records
     // that vouch for them are written, so no record names a tile the disk may not have.
     auto finish = [&] {
@@ -1354,21 +1356,19 @@ std::vector<TilePhotoOutcome> ImageTiling::makeTilesOfPhotos(const std::vector<T
             }
             return;
         }
-        BcFileBatch records;
+        BcFileBatch recorded;
         std::vector<QString> recordFiles(photos.size());
         for (size_t i = 0; i < photos.size(); ++i) {
-            if (recordHeads[i].isEmpty() || !outcomes[i].failedTile.isEmpty())
-                continue;
-            const QByteArray record = madeRecords[i] ? *madeRecords[i] : tiling.recordOf(photos[i].imageNumber, recordHeads[i]);
-            if (record.isEmpty())
+            const QByteArray &record = records[i];
+            if (record.isEmpty() || !outcomes[i].failedTile.isEmpty())
                 continue;
             recordFiles[i] = tiling.manifestPath(photos[i].imageNumber);
-            if (!tiling.outputGate->writeInBatch(records, recordFiles[i],
+            if (!tiling.outputGate->writeInBatch(recorded, recordFiles[i],
                                                  [&record](QIODevice *device) { return device->write(record) == record.size(); },
                                                  &outcomes[i].failure))
                 outcomes[i].failedTile = recordFiles[i];
         }
-        if (!records.commit(&why, &failed)) {
+        if (!recorded.commit(&why, &failed)) {
             const auto blamed = std::find(recordFiles.begin(), recordFiles.end(), failed);
             if (blamed != recordFiles.end()) {
                 outcomes[size_t(blamed - recordFiles.begin())].failedTile = failed;
@@ -1409,11 +1409,10 @@ std::vector<TilePhotoOutcome> ImageTiling::makeTilesOfPhotos(const std::vector<T
         }
         outcome.failedTile = tiling.failedTile();
         outcome.failure = tiling.failureReason();
-        recordHeads[i] = tiling.m_recordHead;
-        // Staged tiles already have the sizes they will have once placed: the record is
-        // made here, beside the other workers, rather than by the last one for all photos.
-        if (!recordHeads[i].isEmpty() && outcome.failedTile.isEmpty() && tiling.outputGate->isStaging())
-            madeRecords[i] = tiling.recordOf(photo.imageNumber, recordHeads[i]);
+        // The record takes the tiles' sizes as they will be once placed: it is made here,
+        // beside the other workers, and written by the last one once they are placed.
+        if (!tiling.m_recordHead.isEmpty() && outcome.failedTile.isEmpty())
+            records[i] = tiling.recordOf(photo.imageNumber, tiling.m_recordHead);
     };
     // The tiles written so far go to the disk while the workers go on, so that the sync
     // that places them at the end has little more than the last photo's left to wait for:

@@ -579,12 +579,15 @@ bool BcOutputGate::readStaged(const QString &path, QByteArray *bytes) const
     return file.error() == QFileDevice::NoError;
 }
 
-qint64 BcOutputGate::sizeAsWritten(const QString &path) const
+qint64 BcOutputGate::sizeAsWritten(const QString &path, const BcFileBatch *batch) const
 {
     const QString clean = bcoutputgate::cleanAbsolute(path);
     BcBeneathPlace place;
+    // Where writeInBatch put it.
     if (const BcFileBatch *staged = stagedBatch())
-        place = staged->pendingPlace(clean);
+        batch = staged;
+    if (batch)
+        place = batch->pendingPlace(clean);
     if (place.relative.isEmpty())
         place = placeOf(clean);
     struct stat status {};

@@ -127,8 +127,9 @@ public:
     // The bytes staged for path, which it will hold once they are in place; false when
     // none are (the file itself holds what it will).
     bool readStaged(const QString &path, QByteArray *bytes) const;
-    // The size path will have then; -1 when it is no regular file.
-    qint64 sizeAsWritten(const QString &path) const;
+    // The size path will have then, or once batch is committed (where the gate does not
+    // stage, the batch a writer gave writeInBatch); -1 when it is no regular file.
+    qint64 sizeAsWritten(const QString &path, const BcFileBatch *batch = nullptr) const;
     // Completes what an export killed while it put its staged files in place left beneath
     // the held output folder (see BcFileBatch::completeInterrupted): the files placed are
     // that export's own, and are recorded with this one's. Called while the folder is
