@@ -8,8 +8,6 @@
 #include "common/boundary/bcsavefile.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
-#include <QMessageAuthenticationCode>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -73,7 +71,7 @@ QByteArray folderBinding(const BcBeneathFolder &folder, const QString &real)
 QByteArray checksum(const QByteArray &binding, const QByteArray &body)
 {
     static const QByteArray key = loadOrCreateKey();
-    return QMessageAuthenticationCode::hash(binding + body, key, QCryptographicHash::Sha256).toHex();
+    return BcFileDigest::keyed(key, binding, body);
 }
 
 struct OwnFiles

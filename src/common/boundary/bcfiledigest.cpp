@@ -34,6 +34,32 @@ QByteArray BcFileDigest::hex()
     return QByteArray(reinterpret_cast<const char *>(digest), int(length)).toHex();
 }
 
+QByteArray BcFileDigest::keyed(const QByteArray &key, const QByteArray &first, const QByteArray &second)
+{
+    // RFC 2104 over SHA-256's 64-byte blocks: a longer key is digested first.
+    constexpr qsizetype block = 64;
+    QByteArray padded = key.size() > block ? QByteArray::fromHex(of(key)) : key;
+    padded.resize(block, '\0');
+    QByteArray inner(block, Qt::Uninitialized);
+    QByteArray outer(block, Qt::Uninitialized);
+    for (qsizetype i = 0; i < block; ++i) {
+        inner[i] = char(padded.at(i) ^ 0x36);
+        outer[i] = char(padded.at(i) ^ 0x5c);
+    }
+    BcFileDigest innerDigest;
+    innerDigest.add(inner.constData(), block);
+    innerDigest.add(first.constData(), first.size());
+    innerDigest.add(second.constData(), second.size());
+    const QByteArray innerHex = innerDigest.hex();
+    if (innerHex.isEmpty())
+        return QByteArray();
+    const QByteArray innerBytes = QByteArray::fromHex(innerHex);
+    BcFileDigest outerDigest;
+    outerDigest.add(outer.constData(), block);
+    outerDigest.add(innerBytes.constData(), innerBytes.size());
+    return outerDigest.hex();
+}
+
 QByteArray BcFileDigest::of(const QByteArray &bytes)
 {
     BcFileDigest digest;

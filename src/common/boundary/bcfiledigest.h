@@ -25,6 +25,9 @@ public:
     // cannot be read to its end).
     static QByteArray of(const QByteArray &bytes);
     static QByteArray of(QIODevice *device);
+    // The keyed digest (HMAC-SHA256) of first followed by second, as lower-case hex: what
+    // a record's seal is, taken on the same SHA instructions and without joining the two.
+    static QByteArray keyed(const QByteArray &key, const QByteArray &first, const QByteArray &second);
 
 private:
     struct Context;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <numeric>
 #include <optional>
 #include <tuple>
 
@@ -499,11 +500,23 @@ bool BcFileBatch::commit(QString *error, QString *failedFile)
     }
     // Placed folder by folder, each opened once beneath its root again; the first file
     // (in the order written) that could not be placed is named.
-    std::sort(pending.begin(), pending.end(), [](const Pending &a, const Pending &b) {
-        const QString aRoot = a.root.path();
-        const QString bRoot = b.root.path();
-        return std::tie(aRoot, a.folder, a.order) < std::tie(bRoot, b.folder, b.order);
-    });
+    // Each file's folder is named once, not twice a comparison: the sort is of thousands.
+    {
+        std::vector<QString> folders;
+        folders.reserve(pending.size());
+        for (const Pending &file : pending)
+            folders.push_back(file.root.path() + QChar(0) + file.folder);
+        std::vector<size_t> sorted(pending.size());
+        std::iota(sorted.begin(), sorted.end(), size_t(0));
+        std::sort(sorted.begin(), sorted.end(), [&](size_t a, size_t b) {
+            return std::tie(folders[a], pending[a].order) < std::tie(folders[b], pending[b].order);
+        });
+        std::vector<Pending> placing;
+        placing.reserve(pending.size());
+        for (const size_t at : sorted)
+            placing.push_back(std::move(pending[at]));
+        pending.swap(placing);
+    }
     const Pending *firstFailed = nullptr;
     QString firstReason;
     const auto failed = [&](const Pending &file, const QString &reason) {

@@ -3,12 +3,15 @@
 #include "common/boundary/bcsavefile.h"
 
 #include "common/boundary/bcexportrecord.h"
+#include "common/boundary/bcfiledigest.h"
 
 #include "testsupport/testsupport.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtConcurrent>
@@ -49,6 +52,7 @@ private slots:
     void aBatchClearsWhatAKilledBatchLeft();
     void theDigestIsOfTheBytesTheFileHolds_data();
     void theDigestIsOfTheBytesTheFileHolds();
+    void theKeyedDigestIsTheStandardOne();
 };
 
 void TestSaveFile::failedWriteKeepsTheOldFile_data()
@@ -511,6 +515,29 @@ void TestSaveFile::theDigestIsOfTheBytesTheFileHolds()
     QVERIFY(bytes.size() >= qint64(pieces) * pieceSize);
     QCOMPARE(digest, QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
     QCOMPARE(exportFileDigest(bytes), digest);
+}
+
+void TestSaveFile::theKeyedDigestIsTheStandardOne()
+{
+    // Records and journals sealed before keep their seals only if the keyed digest is the
+    // standard one: checked against Qt's own, over keys about SHA-256's 64-byte block (shorter
+    // ones padded, longer ones digested first) and messages cut anywhere in two.
+    QRandomGenerator random(20261218);
+    const auto bytes = [&random](int size) {
+        QByteArray made(size, Qt::Uninitialized);
+        for (char &byte : made)
+            byte = char(random.bounded(256));
+        return made;
+    };
+    for (const int keySize : {0, 1, 32, 63, 64, 65, 200}) {
+        for (const int size : {0, 1, 55, 64, 119, 4096, 400000}) {
+            const QByteArray key = bytes(keySize);
+            const QByteArray message = bytes(size);
+            const int cut = size == 0 ? 0 : int(random.bounded(size + 1));
+            const QByteArray expected = QMessageAuthenticationCode::hash(message, key, QCryptographicHash::Sha256).toHex();
+            QCOMPARE(BcFileDigest::keyed(key, message.left(cut), message.mid(cut)), expected);
+        }
+    }
 }
 
 TURNSCOPE_TEST(TestSaveFile);
