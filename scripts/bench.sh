@@ -45,7 +45,7 @@ rows=(
   "hotspots|bench_app_hotspotexport|the export of 22,000 and 220,000 point hotspots, and of hotspots with image files, 2 cores||$((cores > 1 ? cores - 2 : 0))-$last|."
   "skinexport|bench_app_skinexport|the export of a flat skin of 25,000 to 200,000 elements, 2 cores||$((cores > 1 ? cores - 2 : 0))-$last|."
   "elementtypes|bench_export_skinelementtypes|the export's CPU per element of each element type at 10,000 and 100,000 (60,000), 2 cores||$((cores > 1 ? cores - 2 : 0))-$last|."
-  "inputcosts|bench_export_inputcosts|the export's CPU per element of other inputs at two sizes ten times apart, 2 cores||$((cores > 1 ? cores - 2 : 0))-$last|."
+  "inputcosts|bench_export_inputcosts|the export's CPU per element of other inputs at two sizes ten times apart, 2 cores||$((cores > 1 ? cores - 2 : 0))-$last|BM_ExportInput"
 )
 
 field() { echo "$1" | awk -F'|' -v n="$2" '{ print $n }'; }
