@@ -40,6 +40,20 @@ void setUp(ImageTiling &tiling, const QString &folder, const QList<QSize> &level
     tiling.quality = 90;
 }
 
+// count photos of size written into folder as photo0.jpg and on (test image first + i),
+// each to be tiled as stored, without a manifest; empty when one could not be written.
+std::vector<TilePhoto> writePhotos(const QString &folder, int count, const QSize &size, int quality, int first = 0)
+{
+    std::vector<TilePhoto> photos;
+    for (int i = 0; i < count; ++i) {
+        const QString file = folder + QStringLiteral("/photo%1.jpg").arg(i);
+        if (!ExportTest::testImage(size, first + i).save(file, "JPG", quality))
+            return {};
+        photos.push_back({file, QByteArray(), i, true});
+    }
+    return photos;
+}
+
 
 // Counts, while it lives, the shares of a photo's tile columns a batch gives its idle
 // workers (the export says each in its log) instead of printing them.
@@ -508,12 +522,10 @@ private slots:
         QTemporaryDir tmp;
         const QSize size(400, 300);
         const QList<QSize> levels = BcXmlVrObject::computeLevelSizes({}, size, true, 0, 128);
-        std::vector<TilePhoto> photos;
-        for (int i = 0; i < 5; ++i) {
-            const QString file = tmp.path() + QStringLiteral("/photo%1.jpg").arg(i);
-            QVERIFY(ExportTest::testImage(size, i).save(file, "JPG", 92));
-            photos.push_back({file, QByteArray(), i, i % 2 == 0});
-        }
+        std::vector<TilePhoto> photos = writePhotos(tmp.path(), 5, size, 92);
+        QCOMPARE(photos.size(), size_t(5));
+        for (TilePhoto &photo : photos)
+            photo.asStored = photo.imageNumber % 2 == 0;
         photos[3].source = tmp.path() + QStringLiteral("/missing.jpg");
         QMap<QString, QByteArray> tiles[2];
         for (int run = 0; run < 2; ++run) {
@@ -581,13 +593,13 @@ private slots:
             if (staged)
                 tiling.outputGate = &gate;
         };
-        std::vector<TilePhoto> photos;
-        for (int i = 0; i < 3; ++i) {
-            const QString file = tmp.path() + QStringLiteral("/photo%1.jpg").arg(i);
-            QVERIFY(ExportTest::testImage(size, i).save(file, "JPG", 92));
+        std::vector<TilePhoto> photos = writePhotos(tmp.path(), 3, size, 92);
+        QCOMPARE(photos.size(), size_t(3));
+        for (TilePhoto &photo : photos) {
             ImageTiling tiling;
             setUpTiling(tiling);
-            photos.push_back({file, tiling.sourceManifest(file, "processing"), i, i != 1});
+            photo.manifest = tiling.sourceManifest(photo.source, "processing");
+            photo.asStored = photo.imageNumber != 1;
         }
         const QString blockedTile = folder + QStringLiteral("/tiles/c2_l0_0_1.jpg");
         if (blocked) {
@@ -652,13 +664,12 @@ private slots:
             const QString at = QStringLiteral("size %1x%2 tiles %3/%4 photos %5 workers %6")
                                    .arg(size.width()).arg(size.height()).arg(tileSize).arg(overlap).arg(count).arg(workers);
             const QList<QSize> levels = BcXmlVrObject::computeLevelSizes({}, size, true, 0, tileSize);
-            std::vector<TilePhoto> photos;
-            for (int i = 0; i < count; ++i) {
-                const QString file = tmp.path() + QStringLiteral("/photo%1.jpg").arg(i);
-                QVERIFY(ExportTest::testImage(size, run * 8 + i).save(file, "JPG", 85));
+            std::vector<TilePhoto> photos = writePhotos(tmp.path(), count, size, 85, run * 8);
+            QCOMPARE(photos.size(), size_t(count));
+            for (TilePhoto &photo : photos) {
                 ImageTiling tiling;
                 setUp(tiling, tmp.path(), levels, tileSize, overlap);
-                photos.push_back({file, tiling.sourceManifest(file, "processing"), i, true});
+                photo.manifest = tiling.sourceManifest(photo.source, "processing");
             }
             auto load = [](const TilePhoto &, QDateTime *) { return BcImageSPtr(); };
             QMap<QString, QByteArray> made[2];
@@ -710,12 +721,8 @@ private slots:
             tiling.outputGate = &gate;
         };
         constexpr int count = 5;
-        std::vector<TilePhoto> photos;
-        for (int i = 0; i < count; ++i) {
-            const QString file = tmp.path() + QStringLiteral("/photo%1.jpg").arg(i);
-            QVERIFY(ExportTest::testImage(size, i).save(file, "JPG", 85));
-            photos.push_back({file, QByteArray(), i, true});
-        }
+        const std::vector<TilePhoto> photos = writePhotos(tmp.path(), count, size, 85);
+        QCOMPARE(photos.size(), size_t(count));
         // A tile near the bottom of the last photo's largest level, which it reaches last.
         const int across = (size.width() + tileSize - 1) / tileSize;
         const int down = (size.height() + tileSize - 1) / tileSize;
@@ -740,12 +747,8 @@ private slots:
         QTemporaryDir tmp;
         const QSize size(1200, 4800);
         const QList<QSize> levels = BcXmlVrObject::computeLevelSizes({}, size, true, 0, 128);
-        std::vector<TilePhoto> photos;
-        for (int i = 0; i < 5; ++i) {
-            const QString file = tmp.path() + QStringLiteral("/photo%1.jpg").arg(i);
-            QVERIFY(ExportTest::testImage(size, i).save(file, "JPG", 85));
-            photos.push_back({file, QByteArray(), i, true});
-        }
+        const std::vector<TilePhoto> photos = writePhotos(tmp.path(), 5, size, 85);
+        QCOMPARE(photos.size(), size_t(5));
         const QString folder = tmp.path() + QStringLiteral("/out");
         auto setUpTiling = [&](ImageTiling &tiling) { setUp(tiling, folder, levels, 128, 1); };
         auto load = [](const TilePhoto &, QDateTime *) { return BcImageSPtr(); };
