@@ -42,8 +42,11 @@ public:
     }
 
     // A row keeps a line's parts, joined only when it is shown, so that a batch costs next
-    // to nothing per line on the core that also serves.
-    void append(const BcHttpRequestLog::Lines &lines)
+    // to nothing per line on the core that also serves. Once the log is full, a batch that
+    // may leave the rows where they are (sameRows) shifts the lines through them: the view
+    // repaints what it shows and lays out nothing, where removing and inserting thousands
+    // of rows made it lay out all of them again at every batch.
+    void append(const BcHttpRequestLog::Lines &lines, bool sameRows)
     {
         // Every line is a row at least: only the newest lines can hold a row that is kept.
         const qsizetype count = qsizetype(lines.size());
@@ -64,14 +67,28 @@ public:
         }
         // What would be dropped at once is never taken in.
         const int taken = int(std::min<qsizetype>(qsizetype(rows.size()), m_maxLines));
-        const int dropped = std::min(int(m_lines.size()), int(m_lines.size()) + taken - m_maxLines);
+        const int before = int(m_lines.size());
+        const int dropped = std::min(before, before + taken - m_maxLines);
+        if (taken == 0)
+            return;
+        if (sameRows && dropped > 0) {
+            // The rows there were keep their places and take other lines; any beyond them
+            // are new.
+            const int grown = taken - dropped;
+            if (grown > 0)
+                beginInsertRows(QModelIndex(), before, before + grown - 1);
+            m_lines.erase(m_lines.begin(), m_lines.begin() + dropped);
+            std::move(rows.end() - taken, rows.end(), std::back_inserter(m_lines));
+            if (grown > 0)
+                endInsertRows();
+            emit dataChanged(index(0), index(before - 1));
+            return;
+        }
         if (dropped > 0) {
             beginRemoveRows(QModelIndex(), 0, dropped - 1);
             m_lines.erase(m_lines.begin(), m_lines.begin() + dropped);
             endRemoveRows();
         }
-        if (taken == 0)
-            return;
         const int first = int(m_lines.size());
         beginInsertRows(QModelIndex(), first, first + taken - 1);
         std::move(rows.end() - taken, rows.end(), std::back_inserter(m_lines));
@@ -199,9 +216,18 @@ void BcServerLogView::appendLines(const BcHttpRequestLog::Lines &lines)
     // The view follows the end when it showed the end.
     const QScrollBar *bar = verticalScrollBar();
     const bool atEnd = bar->value() >= bar->maximum();
-    m_model->append(lines);
+    // Selected rows go with their lines, as they are rows the user chose.
+    m_model->append(lines, !selectionModel()->hasSelection());
     if (atEnd)
         scrollToBottom();
+}
+
+void BcServerLogView::dataChanged(const QModelIndex &, const QModelIndex &, const QList<int> &)
+{
+    // Rows of one height keep their places when their lines change, and no row is edited:
+    // what is in view is painted again. A list view would lay out every row again, and
+    // asks each changed row where it lies, thousands a batch.
+    viewport()->update();
 }
 
 void BcServerLogView::clear()

@@ -4,6 +4,8 @@
 
 #include <QListView>
 #include <QRandomGenerator>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStringListModel>
 #include <QtTest>
 
@@ -17,6 +19,8 @@ private slots:
     void linesInPartsShowAsTheWholeLines();
     void rowsLookAsAListViewPaintsThem_data();
     void rowsLookAsAListViewPaintsThem();
+    void aFullLogShowsEachBatchAsAFreshOne_data();
+    void aFullLogShowsEachBatchAsAFreshOne();
 };
 
 void TestServerLogView::keepsTheNewestLinesInOrder_data()
@@ -146,6 +150,72 @@ void TestServerLogView::rowsLookAsAListViewPaintsThem()
     }
     QVERIFY2(line.trimmed().isEmpty() || ink > 20, qPrintable(QString::number(ink)));
     QVERIFY2(apart <= ink / 50, qPrintable(QStringLiteral("%1 of %2 pixels apart").arg(apart).arg(ink)));
+}
+
+void TestServerLogView::aFullLogShowsEachBatchAsAFreshOne_data()
+{
+    QTest::addColumn<QList<int>>("batches");
+    QTest::addColumn<int>("selectedLine");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("batches through a full log") << QList<int>{30, 7, 30, 1, 45} << -1 << QSize(420, 200);
+    QTest::newRow("one that fills it and more") << QList<int>{10, 55} << -1 << QSize(420, 200);
+    QTest::newRow("a selected line stays selected") << QList<int>{30, 7, 12} << 20 << QSize(420, 200);
+    QTest::newRow("scrolled up, small window") << QList<int>{30, 9, 4} << -2 << QSize(200, 60);
+}
+
+// Once the log is full its rows take the newer lines in place; whatever the batches, the
+// window shows what a log given the same lines at once shows, at the same place, and a
+// line the user selected stays selected while it is kept.
+void TestServerLogView::aFullLogShowsEachBatchAsAFreshOne()
+{
+    QFETCH(QList<int>, batches);
+    QFETCH(int, selectedLine);
+    QFETCH(QSize, size);
+    const int kept = 30;
+    QFont font(QStringLiteral("Courier"));
+    font.setStyleHint(QFont::Monospace);
+    BcServerLogView ours(kept);
+    BcServerLogView fresh(kept);
+    for (BcServerLogView *view : {&ours, &fresh}) {
+        view->setFont(font);
+        view->setFocusPolicy(Qt::NoFocus);
+        view->resize(size);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+    }
+    QStringList all;
+    for (int size : std::as_const(batches)) {
+        BcHttpRequestLog::Lines lines;
+        for (int i = 0; i < size; ++i) {
+            lines.emplace_back(QStringLiteral("127.0.0.1:4%1").arg(all.size()), QStringLiteral(" - GET /P/tile%1.jpg").arg(all.size()));
+            all << lines.back().first + lines.back().second;
+        }
+        ours.appendLines(lines);
+        QCoreApplication::processEvents();
+        if (selectedLine >= 0 && all.size() > selectedLine && !ours.selectionModel()->hasSelection())
+            ours.selectionModel()->select(ours.model()->index(selectedLine - int(all.size() - ours.lineCount()), 0),
+                                          QItemSelectionModel::Select);
+        // Scrolled up: the view stays where the user left it.
+        if (selectedLine == -2)
+            ours.verticalScrollBar()->setValue(0);
+    }
+    const QStringList newest = all.mid(all.size() - kept);
+    QCOMPARE(ours.toPlainText(), newest.join(QLatin1Char('\n')));
+    if (selectedLine >= 0) {
+        const QModelIndexList selected = ours.selectionModel()->selectedIndexes();
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(selected.first().data().toString(), all.at(selectedLine));
+        return;
+    }
+    fresh.appendLines(newest);
+    fresh.verticalScrollBar()->setValue(ours.verticalScrollBar()->value());
+    QCOMPARE(fresh.verticalScrollBar()->value(), ours.verticalScrollBar()->value());
+    // As the windows hold them on screen: what was painted, not what a paint would give.
+    const auto onScreen = [](QWidget *view) {
+        QCoreApplication::processEvents();
+        return view->screen()->grabWindow(view->winId()).toImage();
+    };
+    QCOMPARE(onScreen(&ours), onScreen(&fresh));
 }
 
 TURNSCOPE_TEST(TestServerLogView);
