@@ -71,28 +71,25 @@ public:
         const int dropped = std::min(before, before + taken - m_maxLines);
         if (taken == 0)
             return;
-        if (sameRows && dropped > 0) {
-            // The rows there were keep their places and take other lines; any beyond them
-            // are new.
-            const int grown = taken - dropped;
-            if (grown > 0)
-                beginInsertRows(QModelIndex(), before, before + grown - 1);
-            m_lines.erase(m_lines.begin(), m_lines.begin() + dropped);
-            std::move(rows.end() - taken, rows.end(), std::back_inserter(m_lines));
-            if (grown > 0)
-                endInsertRows();
-            emit dataChanged(index(0), index(before - 1));
-            return;
-        }
-        if (dropped > 0) {
+        // In place, the rows there were keep their places and take other lines, and only
+        // those beyond them are new.
+        const bool inPlace = sameRows && dropped > 0;
+        if (dropped > 0 && !inPlace) {
             beginRemoveRows(QModelIndex(), 0, dropped - 1);
             m_lines.erase(m_lines.begin(), m_lines.begin() + dropped);
             endRemoveRows();
         }
         const int first = int(m_lines.size());
-        beginInsertRows(QModelIndex(), first, first + taken - 1);
+        const int added = inPlace ? taken - dropped : taken;
+        if (added > 0)
+            beginInsertRows(QModelIndex(), first, first + added - 1);
+        if (inPlace)
+            m_lines.erase(m_lines.begin(), m_lines.begin() + dropped);
         std::move(rows.end() - taken, rows.end(), std::back_inserter(m_lines));
-        endInsertRows();
+        if (added > 0)
+            endInsertRows();
+        if (inPlace)
+            emit dataChanged(index(0), index(first - 1));
     }
 
     void clear()

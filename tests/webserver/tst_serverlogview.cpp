@@ -155,12 +155,15 @@ void TestServerLogView::rowsLookAsAListViewPaintsThem()
 void TestServerLogView::aFullLogShowsEachBatchAsAFreshOne_data()
 {
     QTest::addColumn<QList<int>>("batches");
+    // The line the user selects once it is shown, or -1.
     QTest::addColumn<int>("selectedLine");
+    // Whether the user scrolls to the top after each batch.
+    QTest::addColumn<bool>("scrolledUp");
     QTest::addColumn<QSize>("size");
-    QTest::newRow("batches through a full log") << QList<int>{30, 7, 30, 1, 45} << -1 << QSize(420, 200);
-    QTest::newRow("one that fills it and more") << QList<int>{10, 55} << -1 << QSize(420, 200);
-    QTest::newRow("a selected line stays selected") << QList<int>{30, 7, 12} << 20 << QSize(420, 200);
-    QTest::newRow("scrolled up, small window") << QList<int>{30, 9, 4} << -2 << QSize(200, 60);
+    QTest::newRow("batches through a full log") << QList<int>{30, 7, 30, 1, 45} << -1 << false << QSize(420, 200);
+    QTest::newRow("one that fills it and more") << QList<int>{10, 55} << -1 << false << QSize(420, 200);
+    QTest::newRow("a selected line stays selected") << QList<int>{30, 7, 12} << 20 << false << QSize(420, 200);
+    QTest::newRow("scrolled up, small window") << QList<int>{30, 9, 4} << -1 << true << QSize(200, 60);
 }
 
 // Once the log is full its rows take the newer lines in place; whatever the batches, the
@@ -170,6 +173,7 @@ void TestServerLogView::aFullLogShowsEachBatchAsAFreshOne()
 {
     QFETCH(QList<int>, batches);
     QFETCH(int, selectedLine);
+    QFETCH(bool, scrolledUp);
     QFETCH(QSize, size);
     const int kept = 30;
     QFont font(QStringLiteral("Courier"));
@@ -196,7 +200,7 @@ void TestServerLogView::aFullLogShowsEachBatchAsAFreshOne()
             ours.selectionModel()->select(ours.model()->index(selectedLine - int(all.size() - ours.lineCount()), 0),
                                           QItemSelectionModel::Select);
         // Scrolled up: the view stays where the user left it.
-        if (selectedLine == -2)
+        if (scrolledUp)
             ours.verticalScrollBar()->setValue(0);
     }
     const QStringList newest = all.mid(all.size() - kept);

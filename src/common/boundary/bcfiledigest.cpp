@@ -1,6 +1,8 @@
 #include "common/boundary/bcfiledigest.h"
 
+#include <openssl/core_names.h>
 #include <openssl/evp.h>
+#include <openssl/params.h>
 
 #include <algorithm>
 #include <cstring>
@@ -36,28 +38,23 @@ QByteArray BcFileDigest::hex()
 
 QByteArray BcFileDigest::keyed(const QByteArray &key, const QByteArray &first, const QByteArray &second)
 {
-    // RFC 2104 over SHA-256's 64-byte blocks: a longer key is digested first.
-    constexpr qsizetype block = 64;
-    QByteArray padded = key.size() > block ? QByteArray::fromHex(of(key)) : key;
-    padded.resize(block, '\0');
-    QByteArray inner(block, Qt::Uninitialized);
-    QByteArray outer(block, Qt::Uninitialized);
-    for (qsizetype i = 0; i < block; ++i) {
-        inner[i] = char(padded.at(i) ^ 0x36);
-        outer[i] = char(padded.at(i) ^ 0x5c);
-    }
-    BcFileDigest innerDigest;
-    innerDigest.add(inner.constData(), block);
-    innerDigest.add(first.constData(), first.size());
-    innerDigest.add(second.constData(), second.size());
-    const QByteArray innerHex = innerDigest.hex();
-    if (innerHex.isEmpty())
+    // OpenSSL's HMAC over its SHA-256, fed the two parts in turn. The algorithm is looked
+    // up once; a context is a record's.
+    static EVP_MAC *const hmac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+    const std::unique_ptr<EVP_MAC_CTX, decltype(&EVP_MAC_CTX_free)> context(hmac ? EVP_MAC_CTX_new(hmac) : nullptr,
+                                                                             EVP_MAC_CTX_free);
+    char digestName[] = "SHA256";
+    const OSSL_PARAM parameters[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digestName, 0),
+                                     OSSL_PARAM_construct_end()};
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    size_t length = 0;
+    const auto bytes = [](const QByteArray &part) { return reinterpret_cast<const unsigned char *>(part.constData()); };
+    if (!context || EVP_MAC_init(context.get(), bytes(key), size_t(key.size()), parameters) != 1
+        || EVP_MAC_update(context.get(), bytes(first), size_t(first.size())) != 1
+        || EVP_MAC_update(context.get(), bytes(second), size_t(second.size())) != 1
+        || EVP_MAC_final(context.get(), digest, &length, sizeof digest) != 1)
         return QByteArray();
-    const QByteArray innerBytes = QByteArray::fromHex(innerHex);
-    BcFileDigest outerDigest;
-    outerDigest.add(outer.constData(), block);
-    outerDigest.add(innerBytes.constData(), innerBytes.size());
-    return outerDigest.hex();
+    return QByteArray(reinterpret_cast<const char *>(digest), int(length)).toHex();
 }
 
 QByteArray BcFileDigest::of(const QByteArray &bytes)
