@@ -11,6 +11,7 @@
 // page without a new generation.
 #include "benchsupport.h"
 
+#include "common/bcbrowserview.h"
 #include "common/bcappsettings.h"
 #include "common/bctextedit.h"
 #include "skin/bcskinimage.h"
@@ -26,7 +27,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QTimer>
-#include <QWebEngineView>
 
 namespace {
 
@@ -129,12 +129,12 @@ BENCHMARK(BM_PreviewUnchangedRewrite)->Unit(benchmark::kMillisecond)->Iterations
 
 // Runs the event loop until the view has loaded a page; false when loading failed or
 // nothing came within a minute.
-bool previewBenchWaitForLoad(QWebEngineView *view)
+bool previewBenchWaitForLoad(BcBrowserView *view)
 {
     QEventLoop loop;
     bool loaded = false;
     const QMetaObject::Connection connection =
-        QObject::connect(view, &QWebEngineView::loadFinished, &loop, [&](bool ok) {
+        QObject::connect(view, &BcBrowserView::loadFinished, &loop, [&](bool ok) {
             loaded = ok;
             loop.quit();
         });
@@ -254,5 +254,6 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    BcBrowser::load({SkinPreviewSchemeHandler::scheme()});
     return BenchSupport::runBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 #include "app/bcautoupdater.h"
 
 #include "common/bcappsettings.h"
+#include "common/bcbrowserview.h"
 #include "common/bcdialogrunner.h"
 #include "common/bclogging.h"
 #include "common/boundary/bcoutsidereply.h"
@@ -21,8 +22,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 
 BcAutoUpdater::BcAutoUpdater(const QUrl &feedAddress, const QString &buildString)
     : m_feedAddress(feedAddress)
@@ -186,13 +185,20 @@ void BcAutoUpdater::showUpdateWindow()
 
     auto *area = new QScrollArea;
     area->setWidgetResizable(true);
-    auto *view = new QWebEngineView;
-    auto *page = new UpdaterWebPage(view);
-    // Release notes are text and pictures: nothing in them runs.
-    page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-    page->setBackgroundColor(window->palette().color(QPalette::Base));
-    connect(page, &UpdaterWebPage::linkClicked, this, &BcAutoUpdater::linkClicked);
-    view->setPage(page);
+    BcBrowserOptions options;
+    // Release notes are text and pictures: nothing in them runs, and a link opens in the
+    // desktop's browser (HTTPS only), never in the window.
+    options.javaScript = false;
+    options.background = window->palette().color(QPalette::Base);
+    QPointer<BcAutoUpdater> self(this);
+    options.acceptNavigation = [self](const QUrl &url, BcNavigationType type, bool) {
+        if (type != BcNavigationType::LinkClicked)
+            return true;
+        if (self)
+            self->linkClicked(url);
+        return false;
+    };
+    auto *view = new BcBrowserView(options, nullptr);
     const QUrl notes(m_release.releaseNotesLink);
     if (!m_release.releaseNotesLink.isEmpty()) {
         if (isSecureAddress(notes))
@@ -245,13 +251,4 @@ void BcAutoUpdater::linkClicked(const QUrl &url)
 {
     if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
         QDesktopServices::openUrl(url);
-}
-
-bool UpdaterWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
-{
-    if (type == NavigationTypeLinkClicked) {
-        emit linkClicked(url);
-        return false;
-    }
-    return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
 }

@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
-#include <QWebEnginePage>
 
 class QDialog;
 class QNetworkAccessManager;
@@ -80,19 +79,4 @@ private:
     QPointer<QDialog> m_updateWindow;
     BcAppcastRelease m_release;
     uint m_runningBuild = 0;
-};
-
-// Release notes: links open in the desktop browser (HTTPS only), never in the window.
-class UpdaterWebPage : public QWebEnginePage
-{
-    Q_OBJECT
-
-public:
-    using QWebEnginePage::QWebEnginePage;
-
-signals:
-    void linkClicked(const QUrl &url);
-
-protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
 };

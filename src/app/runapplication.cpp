@@ -12,12 +12,14 @@
 #include "camera/bccameralist.h"
 #include "camera/bcqtcameracontrol.h"
 #include "camera/bcsonydiscovery.h"
+#include "common/bcbrowserview.h"
 #include "common/bcprogressdialog.h"
 #include "common/bcprogresswidget.h"
 #include "config/bcenumerationtables.h"
 #include "image/bcimagecache.h"
 #include "project/bcobjectprojectcontroller.h"
 #include "skin/skinenumerationtables.h"
+#include "skineditor/preview/skinpreviewschemehandler.h"
 
 #include <QDebug>
 #include <QQuickStyle>
@@ -134,6 +136,10 @@ int runApplication(int argc, char *argv[])
     // The 3D preview's browser view shares OpenGL with the window it joins; without this
     // the window is made again when the preview first appears, and may stay hidden.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The windows show pages (the skin's live preview, the 3D preview, release notes); a
+    // batch run shows none and does without the browser.
+    if (!argumentsSelectBatch(argc, argv))
+        BcBrowser::load({SkinPreviewSchemeHandler::scheme()});
     TurnscopeApplication application(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Fusion"));
     QSettings settings;

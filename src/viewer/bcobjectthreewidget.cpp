@@ -1,5 +1,6 @@
 #include "viewer/bcobjectthreewidget.h"
 
+#include "common/bcbrowserview.h"
 #include "common/boundary/bcoutsidefile.h"
 #include "config/tscconfigobject.h"
 #include "config/tscconfigobjectinput.h"
@@ -9,18 +10,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QWebChannel>
-#include <QWebEngineView>
 
-QUrl BcThreeModelPage::viewerUrl()
+QUrl BcObjectThreeWidget::viewerUrl()
 {
     return QUrl(QStringLiteral("qrc:/resources/three/viewer.html"));
 }
 
-bool BcThreeModelPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
+bool BcObjectThreeWidget::acceptsNavigation(const QUrl &url)
 {
-    Q_UNUSED(type);
-    Q_UNUSED(isMainFrame);
     const QString scheme = url.scheme().toLower();
     // The page and its own resources; nothing else of the disk or the resource tree.
     if (scheme == QLatin1String("qrc") && url.path().startsWith(QLatin1String("/resources/three/")))
@@ -78,20 +75,16 @@ QVariantMap BcThreeCallback::model() const
 BcObjectThreeWidget::BcObjectThreeWidget(const BcObjectProjectSPtr &project, QWidget *parent)
     : QWidget(parent)
     , m_project(project)
+    , m_callback(std::make_unique<BcThreeCallback>(project))
 {
-    m_page = new BcThreeModelPage(this);
-    m_url = BcThreeModelPage::viewerUrl();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto *layout = new QHBoxLayout;
     layout->setContentsMargins(0, 0, 0, 0);
-    m_view = new QWebEngineView(this);
-    m_view->setPage(m_page);
-    auto *channel = new QWebChannel(this);
-    m_callback = std::make_unique<BcThreeCallback>(project);
-    channel->registerObject(QStringLiteral("callback"), m_callback.get());
-    m_page->setWebChannel(channel);
-    m_view->load(m_url);
-    m_view->show();
+    BcBrowserOptions options;
+    options.acceptNavigation = [](const QUrl &url, BcNavigationType, bool) { return acceptsNavigation(url); };
+    options.channelObjects = {{QStringLiteral("callback"), m_callback.get()}};
+    m_view = new BcBrowserView(options, this);
+    m_view->load(viewerUrl());
     layout->addWidget(m_view);
     setLayout(layout);
 }
@@ -100,5 +93,4 @@ BcObjectThreeWidget::~BcObjectThreeWidget()
 {
     // The page goes before the channel object it talks to.
     delete m_view;
-    delete m_page;
 }

@@ -9,23 +9,9 @@
 #include <QObject>
 #include <QUrl>
 #include <QVariantMap>
-#include <QWebEnginePage>
 #include <QWidget>
 
-class QWebEngineView;
-
-class BcThreeModelPage : public QWebEnginePage
-{
-    Q_OBJECT
-public:
-    using QWebEnginePage::QWebEnginePage;
-
-    // The viewer page itself.
-    static QUrl viewerUrl();
-
-protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
-};
+class BcBrowserView;
 
 class BcThreeCallback : public QObject
 {
@@ -51,14 +37,17 @@ public:
     BcObjectThreeWidget(const BcObjectProjectSPtr &project, QWidget *parent = nullptr);
     ~BcObjectThreeWidget() override;
 
-    QWebEngineView *view() const { return m_view; }
-    BcThreeModelPage *page() const { return m_page; }
+    // The viewer page itself.
+    static QUrl viewerUrl();
+    // Whether the page may go to url: only to the viewer's own resources. A web address
+    // opens in the desktop's browser instead; any other is refused.
+    static bool acceptsNavigation(const QUrl &url);
+
+    BcBrowserView *view() const { return m_view; }
     BcThreeCallback *callback() const { return m_callback.get(); }
 
 private:
     std::weak_ptr<BcObjectProject> m_project;
-    QWebEngineView *m_view = nullptr;
-    BcThreeModelPage *m_page = nullptr;
     std::unique_ptr<BcThreeCallback> m_callback;
-    QUrl m_url;
+    BcBrowserView *m_view = nullptr;
 };

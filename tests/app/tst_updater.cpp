@@ -2,6 +2,7 @@
 #include "app/bcautoupdater.h"
 #include "app/bcupdatecheck.h"
 #include "common/bcappsettings.h"
+#include "common/bcbrowserview.h"
 #include "common/widgettestsupport.h"
 
 #include "apptestsupport.h"
@@ -37,6 +38,9 @@ QByteArray appcast(const QList<Release> &releases)
 }
 
 constexpr qint64 day = 24 * 3600;
+
+// The browser is loaded before the application object, as the window program does.
+const bool updaterBrowserLoaded = BcBrowser::load();
 
 } // namespace
 
@@ -238,6 +242,11 @@ private slots:
         QCOMPARE(window->windowTitle(), QStringLiteral("Software Update"));
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QVERIFY(WidgetTestSupport::isNotBlank(window->grab().toImage()));
+        // The release notes are shown by the browser, which the window program loads.
+        auto *notes = window->findChild<BcBrowserView *>();
+        QVERIFY(notes);
+        QVERIFY(updaterBrowserLoaded);
+        QVERIFY(notes->hasEngine());
 
         OpenedUrls opened;
         updater->linkClicked(QUrl(QStringLiteral("javascript:alert(1)")));

@@ -3,6 +3,7 @@
 #include "testsupport/testsupport.h"
 
 #include "project/bcobjectproject.h"
+#include "common/bcbrowserview.h"
 #include "common/bcprogressdialog.h"
 #include "common/bcprogresswidget.h"
 #include "skin/skinelementlottie.h"
@@ -10,7 +11,6 @@
 #include "skin/skinelementvideo.h"
 #include "skin/zipcontainer.h"
 #include "skineditor/dialogskin2.h"
-#include "skineditor/preview/bcwebpage.h"
 #include "skineditor/preview/skinpreview.h"
 #include "skineditor/preview/skinpreviewprogress.h"
 #include "skineditor/preview/skinpreviewschemehandler.h"
@@ -29,8 +29,6 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
 #include <QtTest>
 
 namespace {
@@ -59,12 +57,9 @@ public slots:
     void open(const QUrl &url) { opened.append(url); }
 };
 
-class SkinPreviewTestPage : public BcWebPage
-{
-public:
-    using BcWebPage::BcWebPage;
-    using BcWebPage::acceptNavigationRequest;
-};
+// The browser is loaded before the application object, with the preview's scheme, as the
+// window program does.
+const bool skinPreviewBrowserLoaded = BcBrowser::load({SkinPreviewSchemeHandler::scheme()});
 
 } // namespace
 
@@ -283,8 +278,11 @@ private slots:
             file.write("x");
         }
         QVERIFY(QFile::link(outer.path(), folder + QStringLiteral("/out")));
-        SkinPreviewSchemeHandler handler(folder, nullptr);
+        SkinPreviewSchemeHandler handler(folder);
         QCOMPARE(!handler.filePath(path).isEmpty(), served);
+        QUrl url(SkinPreviewSchemeHandler::baseUrl());
+        url.setPath(path);
+        QCOMPARE(!handler.fileFor(url).isEmpty(), served);
     }
 
     void clickedLinksLeaveOnlyForTheBrowser_data()
@@ -305,17 +303,14 @@ private slots:
         SkinPreviewLinkCatcher catcher;
         for (const char *scheme : {"http", "https", "mailto", "file", "javascript", "smb"})
             QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher, "open");
-        QWebEngineProfile profile;
-        SkinPreviewTestPage page(&profile, nullptr);
-        QVERIFY(!page.acceptNavigationRequest(QUrl(link), QWebEnginePage::NavigationTypeLinkClicked, true));
+        QVERIFY(!SkinPreview::acceptsNavigation(QUrl(link), BcNavigationType::LinkClicked, true));
         QCOMPARE(catcher.opened, opened ? QList<QUrl>{QUrl(link)} : QList<QUrl>());
         for (const char *scheme : {"http", "https", "mailto", "file", "javascript", "smb"})
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
         // Typed or scripted navigation away from the preview's own pages is refused too.
-        QVERIFY(!page.acceptNavigationRequest(QUrl(QStringLiteral("file:///etc/passwd")),
-                                              QWebEnginePage::NavigationTypeTyped, true));
-        QVERIFY(page.acceptNavigationRequest(QUrl(SkinPreviewSchemeHandler::baseUrl() + QStringLiteral("/index.html")),
-                                             QWebEnginePage::NavigationTypeTyped, true));
+        QVERIFY(!SkinPreview::acceptsNavigation(QUrl(QStringLiteral("file:///etc/passwd")), BcNavigationType::Typed, true));
+        QVERIFY(SkinPreview::acceptsNavigation(QUrl(SkinPreviewSchemeHandler::baseUrl() + QStringLiteral("/index.html")),
+                                               BcNavigationType::Typed, true));
     }
 
     void editorOpensThePreviewAtAChosenSize()
@@ -362,7 +357,7 @@ private slots:
         const auto left = [&preview]() {
             QVariant value;
             bool answered = false;
-            preview.page()->runJavaScript(
+            preview.view()->runJavaScript(
                 QStringLiteral("(typeof skin === 'object' && skin && skin._box) ? skin._box.offsetLeft : -1"),
                 [&](const QVariant &result) {
                     value = result;
@@ -413,14 +408,15 @@ private slots:
         skinPreviewPreviousHandler = qInstallMessageHandler(skinPreviewMessageHandler);
         {
             SkinPreview preview(QString(), model, false, nullptr, nullptr);
-            QSignalSpy loaded(preview.view(), &QWebEngineView::loadFinished);
+            QVERIFY(skinPreviewBrowserLoaded);
+            QSignalSpy loaded(preview.view(), &BcBrowserView::loadFinished);
             preview.show();
             QVERIFY(QTest::qWaitForWindowExposed(&preview));
             QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 60000);
             QCOMPARE(loaded.first().first().toBool(), true);
             QVariant skinMade;
             bool answered = false;
-            preview.page()->runJavaScript(QStringLiteral("typeof skin === 'object' && skin !== null"),
+            preview.view()->runJavaScript(QStringLiteral("typeof skin === 'object' && skin !== null"),
                                           [&](const QVariant &result) {
                                               skinMade = result;
                                               answered = true;
@@ -431,7 +427,7 @@ private slots:
             // The page reads no local file.
             QVariant probe;
             answered = false;
-            preview.page()->runJavaScript(
+            preview.view()->runJavaScript(
                 QStringLiteral("(function(){try{var r=new XMLHttpRequest();r.open('GET','file:///etc/hostname',false);"
                                "r.send();return r.responseText.length>0?'read':'empty';}catch(e){return 'refused';}})()"),
                 [&](const QVariant &result) {

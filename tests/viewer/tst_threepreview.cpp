@@ -1,5 +1,6 @@
 // The 3D preview: what its page may navigate to, and the page talking to the program
 // over the "callback" channel object.
+#include "common/bcbrowserview.h"
 #include "config/tscconfigobject.h"
 #include "config/tscconfigobjectinput.h"
 #include "viewer/bcobjectthreewidget.h"
@@ -10,7 +11,6 @@
 #include <QDesktopServices>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QWebEngineView>
 #include <QtTest>
 
 namespace {
@@ -25,14 +25,10 @@ public slots:
     void open(const QUrl &url) { opened.append(url); }
 };
 
-class NavigationProbe : public BcThreeModelPage
-{
-public:
-    using BcThreeModelPage::BcThreeModelPage;
-    bool accepts(const QUrl &url) { return acceptNavigationRequest(url, NavigationTypeLinkClicked, true); }
-};
+// The browser is loaded before the application object, as the window program does.
+const bool browserLoaded = BcBrowser::load();
 
-QVariant runScript(QWebEnginePage *page, const QString &script)
+QVariant runScript(BcBrowserView *page, const QString &script)
 {
     QVariant result;
     bool done = false;
@@ -81,7 +77,7 @@ void TestThreePreview::navigationStaysOnThePage_data()
     QTest::addColumn<QUrl>("url");
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<bool>("toBrowser");
-    QTest::newRow("the viewer page itself") << BcThreeModelPage::viewerUrl() << true << false;
+    QTest::newRow("the viewer page itself") << BcObjectThreeWidget::viewerUrl() << true << false;
     QTest::newRow("a web link goes to the browser") << QUrl(QStringLiteral("https://example.org/model")) << false
                                                     << true;
     QTest::newRow("a plain web link too") << QUrl(QStringLiteral("http://example.org/")) << false << true;
@@ -96,8 +92,7 @@ void TestThreePreview::navigationStaysOnThePage()
     QFETCH(QUrl, url);
     QFETCH(bool, accepted);
     QFETCH(bool, toBrowser);
-    NavigationProbe page;
-    QCOMPARE(page.accepts(url), accepted);
+    QCOMPARE(BcObjectThreeWidget::acceptsNavigation(url), accepted);
     QCOMPARE(m_capture.opened, toBrowser ? QList<QUrl>{url} : QList<QUrl>{});
 }
 
@@ -107,7 +102,9 @@ void TestThreePreview::pageTalksToTheCallback()
     BcObjectThreeWidget preview(project);
     preview.resize(400, 300);
     preview.show();
-    QWebEnginePage *page = preview.page();
+    QVERIFY(browserLoaded);
+    BcBrowserView *page = preview.view();
+    QVERIFY(page->hasEngine());
     QTRY_VERIFY_WITH_TIMEOUT(runScript(page, QStringLiteral("typeof window.previewCallback")).toString()
                                  == QLatin1String("object"),
                              30000);
@@ -120,7 +117,7 @@ void TestThreePreview::pageTalksToTheCallback()
     QTRY_COMPARE_WITH_TIMEOUT(m_capture.opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/elsewhere"))},
                               20000);
     runScript(page, QStringLiteral("location.href = 'file:///etc/hostname';"));
-    QCOMPARE(page->url(), BcThreeModelPage::viewerUrl());
+    QCOMPARE(page->url(), BcObjectThreeWidget::viewerUrl());
     QCOMPARE(runScript(page, QStringLiteral("typeof window.previewCallback")).toString(), QStringLiteral("object"));
 }
 

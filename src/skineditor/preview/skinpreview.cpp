@@ -1,10 +1,10 @@
 #include "skineditor/preview/skinpreview.h"
 
+#include "common/bcbrowserview.h"
 #include "common/bcprogressdialog.h"
 #include "common/bcprogresswidget.h"
 #include "project/bcobjectproject.h"
 #include "skin/zipcontainer.h"
-#include "skineditor/preview/bcwebpage.h"
 #include "skineditor/preview/skinpreviewprogress.h"
 #include "skineditor/preview/skinpreviewschemehandler.h"
 #include "skineditor/preview/updatepreviewworker.h"
@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QDir>
 #include <QLoggingCategory>
 #include <QSaveFile>
@@ -19,11 +20,8 @@
 #include <QTimer>
 #include <QUrlQuery>
 #include <QVBoxLayout>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 
-Q_DECLARE_LOGGING_CATEGORY(lcSkinPreview)
+Q_LOGGING_CATEGORY(lcSkinPreview, "turnscope.skinpreview")
 
 void setPreviewWindowTitle(QWidget *window, const QString &fileName, const QString &prefix)
 {
@@ -43,6 +41,7 @@ SkinPreview::SkinPreview(const QString &skinFileName, const std::shared_ptr<Skin
     , m_skinFileName(skinFileName)
     // Made exclusively, readable by the user alone, under a name no one can guess.
     , m_folder(QDir::tempPath() + QStringLiteral("/bcsw_skinpreview_XXXXXX"))
+    , m_schemeHandler(m_folder.path())
     , m_mobile(mobile)
 {
     loadSettings(QStringLiteral("skineditor/livepreview"));
@@ -59,15 +58,19 @@ SkinPreview::SkinPreview(const QString &skinFileName, const std::shared_ptr<Skin
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    // An own profile, in memory only, so the scheme handler serves this preview alone.
-    m_profile = new QWebEngineProfile(this);
-    m_schemeHandler = new SkinPreviewSchemeHandler(m_folder.path(), this);
-    m_profile->installUrlSchemeHandler(SkinPreviewSchemeHandler::scheme(), m_schemeHandler);
-    m_view = new QWebEngineView(this);
-    m_page = new BcWebPage(m_profile, m_view);
-    m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
-    m_view->setPage(m_page);
+    // The view serves the preview's scheme itself, from a profile in memory: this preview's
+    // folder alone.
+    BcBrowserOptions options;
+    options.servedScheme = SkinPreviewSchemeHandler::scheme();
+    const SkinPreviewSchemeHandler *handler = &m_schemeHandler;
+    options.servedFile = [handler](const QUrl &url) { return handler->fileFor(url); };
+    options.acceptNavigation = acceptsNavigation;
+    options.consoleMessage = [](const QString &message, int lineNumber, const QString &sourceId) {
+        qCDebug(lcSkinPreview).noquote() << QStringLiteral("%1 line %2: %3").arg(sourceId).arg(lineNumber).arg(message);
+    };
+    options.localContentCanAccessFileUrls = false;
+    options.localContentCanAccessRemoteUrls = true;
+    m_view = new BcBrowserView(options, this);
     layout->addWidget(m_view);
     const int width = model ? model->width : 640;
     const int height = model ? model->height : 480;
@@ -93,8 +96,8 @@ SkinPreview::SkinPreview(const QString &skinFileName, const std::shared_ptr<Skin
 SkinPreview::~SkinPreview()
 {
     stopWorker();
-    m_view->setPage(nullptr);
-    delete m_page;
+    // The page, which asks the handler for files, goes before it.
+    delete m_view;
     saveSettings();
     // QTemporaryDir removes the folder with what the preview wrote into it.
 }
@@ -120,6 +123,30 @@ void SkinPreview::removeFolderAtExit()
     // it neither this window nor its folder.
     stopWorker();
     m_folder.remove();
+}
+
+bool SkinPreview::isOpenableLink(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid()
+           && (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto"));
+}
+
+bool SkinPreview::acceptsNavigation(const QUrl &url, BcNavigationType type, bool isMainFrame)
+{
+    if (type == BcNavigationType::LinkClicked) {
+        if (isOpenableLink(url))
+            QDesktopServices::openUrl(url);
+        else
+            qCWarning(lcSkinPreview).noquote() << "Refused to open the link" << url.toString();
+        return false;
+    }
+    const QString scheme = url.scheme().toLower();
+    if (isMainFrame && scheme != QLatin1String(SkinPreviewSchemeHandler::scheme())) {
+        qCWarning(lcSkinPreview).noquote() << "Refused to navigate the preview to" << url.toString();
+        return false;
+    }
+    return true;
 }
 
 BcProgressSPtr SkinPreview::progress() const

@@ -2,6 +2,8 @@
 
 #include "common/bcdialog.h"
 #include "common/bcprogress.h"
+#include "common/browser/bcbrowserengine.h"
+#include "skineditor/preview/skinpreviewschemehandler.h"
 #include "skineditor/preview/updatepreviewworker.h"
 
 #include <QPointer>
@@ -10,16 +12,13 @@
 
 #include <memory>
 
+class BcBrowserView;
 class BcObjectProject;
 class BcProgressDialog;
 class SkinPreviewProgress;
-class BcWebPage;
 class QThread;
 class QTimer;
-class QWebEngineProfile;
-class QWebEngineView;
 class SkinModel2;
-class SkinPreviewSchemeHandler;
 class UpdatePreviewWorker;
 
 // A preview window's title: "Live Preview", " - " and the skin's file name when there is
@@ -50,14 +49,20 @@ public:
     QString configurationText() const;
     // The page index.html holds.
     QString pageText() const;
-    QWebEngineView *view() const { return m_view; }
-    BcWebPage *page() const { return m_page; }
+    BcBrowserView *view() const { return m_view; }
     UpdatePreviewWorker *worker() const { return m_worker; }
     // The progress the worker writes the files into, and the dialog that shows it.
     BcProgressSPtr progress() const;
     BcProgressDialog *progressDialog() const { return m_progressDialog; }
     // How many times the page was written and loaded.
     int reloads() const { return m_reloads; }
+
+    // Whether a clicked link may be handed to the desktop: http, https and mailto only.
+    static bool isOpenableLink(const QUrl &url);
+    // Whether the page may go to url. A clicked link never replaces the preview: one the
+    // desktop's browser or mail program handles leaves for it, any other is refused and
+    // logged. The page and its frames come from the preview's own folder or the web.
+    static bool acceptsNavigation(const QUrl &url, BcNavigationType type, bool isMainFrame);
 
 signals:
     void signalUpdateFiles();
@@ -81,10 +86,8 @@ private:
     std::weak_ptr<SkinModel2> m_model;
     QString m_skinFileName;
     QTemporaryDir m_folder;
-    QWebEngineProfile *m_profile = nullptr;
-    SkinPreviewSchemeHandler *m_schemeHandler = nullptr;
-    QWebEngineView *m_view = nullptr;
-    BcWebPage *m_page = nullptr;
+    SkinPreviewSchemeHandler m_schemeHandler;
+    BcBrowserView *m_view = nullptr;
     QThread *m_thread = nullptr;
     UpdatePreviewWorker *m_worker = nullptr;
     QTimer *m_timer = nullptr;

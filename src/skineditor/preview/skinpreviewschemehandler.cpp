@@ -2,29 +2,12 @@
 
 #include "common/boundary/bccontainedpath.h"
 
-#include <QBuffer>
-#include <QFile>
 #include <QFileInfo>
-#include <QMimeDatabase>
 #include <QUrl>
-#include <QWebEngineUrlRequestJob>
-#include <QWebEngineUrlScheme>
 
-namespace {
-
-// The scheme is known to the browser engine before anything of it starts.
-const bool skinPreviewSchemeRegistered = [] {
-    SkinPreviewSchemeHandler::registerScheme();
-    return true;
-}();
-
-} // namespace
-
-SkinPreviewSchemeHandler::SkinPreviewSchemeHandler(const QString &folder, QObject *parent)
-    : QWebEngineUrlSchemeHandler(parent)
-    , m_folder(folder)
+SkinPreviewSchemeHandler::SkinPreviewSchemeHandler(const QString &folder)
+    : m_folder(folder)
 {
-    Q_UNUSED(skinPreviewSchemeRegistered);
 }
 
 QByteArray SkinPreviewSchemeHandler::scheme()
@@ -35,18 +18,6 @@ QByteArray SkinPreviewSchemeHandler::scheme()
 QString SkinPreviewSchemeHandler::baseUrl()
 {
     return QString::fromLatin1(scheme()) + QStringLiteral("://preview");
-}
-
-void SkinPreviewSchemeHandler::registerScheme()
-{
-    if (QWebEngineUrlScheme::schemeByName(scheme()).name() == scheme())
-        return;
-    QWebEngineUrlScheme definition(scheme());
-    definition.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-    // The page loads the player from the program's resources and media from the web; it
-    // has no access to local files.
-    definition.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
-    QWebEngineUrlScheme::registerScheme(definition);
 }
 
 QString SkinPreviewSchemeHandler::filePath(const QString &path) const
@@ -60,23 +31,9 @@ QString SkinPreviewSchemeHandler::filePath(const QString &path) const
     return !file.isEmpty() && QFileInfo(file).isFile() ? file : QString();
 }
 
-void SkinPreviewSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
+QString SkinPreviewSchemeHandler::fileFor(const QUrl &url) const
 {
-    const QUrl url = job->requestUrl();
-    if (url.host() != QLatin1String("preview")) {
-        job->fail(QWebEngineUrlRequestJob::UrlInvalid);
-        return;
-    }
-    const QString file = filePath(url.path(QUrl::FullyDecoded));
-    if (file.isEmpty()) {
-        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-        return;
-    }
-    auto *device = new QFile(file, job);
-    if (!device->open(QIODevice::ReadOnly)) {
-        job->fail(QWebEngineUrlRequestJob::RequestFailed);
-        return;
-    }
-    static const QMimeDatabase mimeTypes;
-    job->reply(mimeTypes.mimeTypeForFile(file, QMimeDatabase::MatchExtension).name().toUtf8(), device);
+    if (url.scheme() != QLatin1String(scheme()) || url.host() != QLatin1String("preview"))
+        return QString();
+    return filePath(url.path(QUrl::FullyDecoded));
 }

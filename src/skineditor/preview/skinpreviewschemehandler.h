@@ -2,29 +2,26 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QWebEngineUrlSchemeHandler>
+
+class QUrl;
 
 // Serves the live preview's page and files from its own folder: a request names a path
 // inside that folder, and a path that leaves it (or a link pointing out of it) is
 // refused. The preview's page therefore needs no access to local files at all.
-class SkinPreviewSchemeHandler : public QWebEngineUrlSchemeHandler
+class SkinPreviewSchemeHandler
 {
-    Q_OBJECT
-
 public:
-    SkinPreviewSchemeHandler(const QString &folder, QObject *parent);
+    explicit SkinPreviewSchemeHandler(const QString &folder);
 
-    // The scheme's name and the base URL of the folder ("<scheme>://preview").
+    // The scheme's name and the base URL of the folder ("<scheme>://preview"). The
+    // window program makes the scheme known to the browser as it starts.
     static QByteArray scheme();
     static QString baseUrl();
-    // Registers the scheme; it must run before the application object exists (the
-    // library does so when it is loaded).
-    static void registerScheme();
 
     // The file inside the folder that path names, or empty when it names none.
     QString filePath(const QString &path) const;
-
-    void requestStarted(QWebEngineUrlRequestJob *job) override;
+    // The file that answers a request for url, or empty when it names none.
+    QString fileFor(const QUrl &url) const;
 
 private:
     QString m_folder;

@@ -82,6 +82,8 @@ const std::vector<GateRule> &gateRules()
               "an output file sent to the service, a piece at a time"},
              {"src/cloud/bcpublishdialog.cpp", "BcPublishDialog::addItem(int, const QString &)",
               "the publish list's status icons, resources named in a table"},
+             {"src/common/browser/bcbrowserengine.cpp", "(anonymous)::SchemeHandler::requestStarted(QWebEngineUrlRequestJob *)",
+              "a page's file, only the one its view's owner names for the address (the skin preview: a file of its own folder, under the containment rule)"},
              {"src/common/bcimageutils.cpp", "scaledPixmap(QWidget *, const QString &, const QSize &, Qt::AspectRatioMode)",
               "a widget's picture, from the resources or an icon the caller names"},
              {"src/image/bcimageloader.cpp", "BcImage::load(const QString &, BcProgressSPtr)", photoPieces},
@@ -109,9 +111,7 @@ const std::vector<GateRule> &gateRules()
              {"src/skineditor/components/iconsthumbnailview.cpp", "IconThumbnail::renderState(const QString &) const",
               shownPicture},
              {"src/skineditor/model/skinmodel2icons.cpp", "SkinModel2::elementIcon(const SkinElementSPtr &, int)", shownPicture},
-             {"src/skineditor/preview/skinpreviewschemehandler.cpp", "SkinPreviewSchemeHandler::requestStarted(QWebEngineUrlRequestJob *)",
-              serving},
-             {"src/skineditor/preview/updatepreviewworker.cpp", "UpdatePreviewWorker::generatePreviewFiles()",
+                          {"src/skineditor/preview/updatepreviewworker.cpp", "UpdatePreviewWorker::generatePreviewFiles()",
               "the preview's own script file, compared before it is replaced"},
              {"src/skineditor/properties/skinimageassets.cpp", "SkinImageSection::loadImageFile(const QString &, QImage &)",
               shownPicture},
@@ -369,6 +369,8 @@ const std::vector<GateRule> &gateRules()
              {"src/capture/dockwidgetcapture.cpp", "(anonymous)::captureDeviceButton(QWidget *, const QString &, const QString &)",
               controlIcon},
              {"src/cloud/bcshareurldialog.cpp", "BcShareUrlDialog::iconButton(const QString &, const QString &)", controlIcon},
+             {"src/common/bcbrowserview.cpp", "BcBrowser::load(const QList<QByteArray> &)",
+              "the program's own browser library, from lib/turnscope beside the program's folder"},
              {"src/common/bcdockwidget.cpp", "BcDockWidget::createTitleButton(QWidget *, const QString &)", controlIcon},
              {"src/common/bcdockwidget.cpp", "BcDockWidget::showMaximizeIcon(bool)", controlIcon},
              {"src/docks/dockwidgethotspotlist.cpp", "(anonymous)::createButton(const QString &, const QString &)", controlIcon},
@@ -416,7 +418,9 @@ const std::vector<GateRule> &gateRules()
               "the program's documentation, through its own preview server"},
              {"src/app/bcautoupdater.cpp", "BcAutoUpdater::downloadVersion()", "the release's download, an HTTPS address only"},
              {"src/app/bcautoupdater.cpp", "BcAutoUpdater::linkClicked(const QUrl &)", "a link of the release notes, HTTPS only"},
-             {"src/app/bcautoupdater.cpp", "BcAutoUpdater::showUpdateWindow()", "the release notes, a secure address only"},
+             {"src/app/bcautoupdater.cpp", "BcAutoUpdater::showUpdateWindow()",
+              "the release notes, a secure address only, or their text with relative links resolved against the update "
+              "feed's address, HTTPS only"},
              {"src/app/dialogwelcome.cpp", "DialogWelcome::openNewsLink(const QUrl &)", "a news link, web addresses only"},
              {"src/app/dialogwelcome.cpp", "DialogWelcome::showGettingStarted()", serviceAddress},
              {"src/app/dlgobjectmainwindowapp.cpp", "DlgObjectMainWindow::openPackagePreview(const QString &)",
@@ -428,6 +432,8 @@ const std::vector<GateRule> &gateRules()
              {"src/cloud/bcpublishdialog.cpp", "BcPublishDialog::BcPublishDialog(QWidget *)", serviceAddress},
              {"src/cloud/dlgbcloudbrowser.cpp", "DlgBcloudBrowser::openPublicAddress(const QString &)",
               "a published page, checked to be the service's"},
+             {"src/common/browser/bcbrowserengine.cpp", "(anonymous)::load(QWidget *, const QUrl &)",
+              "the browser library's own view, loading what its callers hand BcBrowserView, each named here"},
              {"src/common/bcdialog.cpp", "BcDialog::linkActivated(const QString &)", dialogLink},
              {"src/common/bcfilelabeledit.cpp", "BcFileLabelEdit::openInFinder()",
               "the file or folder the field names, shown in the file manager at the user's request"},
@@ -442,12 +448,12 @@ const std::vector<GateRule> &gateRules()
              {"src/export/translations/bctranslationsgenerator.cpp", "BcTranslationsGenerator::openTranslationsLinks(QString)",
               "a web address of the translation tools, opened at the user's request"},
              {"src/panels/capturepropertieswidget.cpp", "CapturePropertiesWidget::linkActivated(const QString &)", dialogLink},
-             {"src/skineditor/preview/bcwebpage.cpp", "BcWebPage::acceptNavigationRequest(const QUrl &, QWebEnginePage::NavigationType, bool)",
+             {"src/skineditor/preview/skinpreview.cpp", "SkinPreview::acceptsNavigation(const QUrl &, BcNavigationType, bool)",
               "a link the user clicks in the skin preview, web and mail addresses only"},
              {"src/skineditor/preview/skinpreview.cpp", "SkinPreview::reloadPage()", "the skin preview's own page"},
              {"src/viewer/bcobjectthreewidget.cpp", "BcObjectThreeWidget::BcObjectThreeWidget(const BcObjectProjectSPtr &, QWidget *)",
               "the 3D view's own page, a resource"},
-             {"src/viewer/bcobjectthreewidget.cpp", "BcThreeModelPage::acceptNavigationRequest(const QUrl &, QWebEnginePage::NavigationType, bool)",
+             {"src/viewer/bcobjectthreewidget.cpp", "BcObjectThreeWidget::acceptsNavigation(const QUrl &)",
               "a link the user clicks in the 3D view, web addresses only"},
          }},
         // Functions of a library or of the system that take a path or an address and
@@ -458,12 +464,13 @@ const std::vector<GateRule> &gateRules()
          {BOUNDARY "bcoutsidefile.", BOUNDARY "bcsavefile.", BOUNDARY "bcbeneath", BOUNDARY "bcoutputgate.",
           BOUNDARY "bcexportrecord.", BOUNDARY "bcoutputbudget.", BOUNDARY "bcownsecret."},
          {
-             {"src/app/bcautoupdater.cpp", "BcAutoUpdater::showUpdateWindow()",
-              "the release notes' relative links resolved against the update feed's address, HTTPS only"},
              {"src/capture/bcscriptwidget.cpp", "BcScriptQuickWidget::BcScriptQuickWidget(BcScriptUI *, const QString &)",
               "a turntable script's control, only one of the program's own QML resources (programControlUrl)"},
-             {"src/skineditor/preview/skinpreviewschemehandler.cpp", "SkinPreviewSchemeHandler::requestStarted(QWebEngineUrlRequestJob *)",
-              "a preview file's type told from its name's suffix only (MatchExtension); nothing is read by it"},
+             {"src/common/browser/bcbrowserengine.cpp", "(anonymous)::SchemeHandler::requestStarted(QWebEngineUrlRequestJob *)",
+              "a page file's type told from its name's suffix only (MatchExtension); nothing is read by it"},
+             {"src/common/browser/bcbrowserengine.cpp", "(anonymous)::setHtml(QWidget *, const QString &, const QUrl &)",
+              "the browser library's own view: a page's base address, handed by BcBrowserView's callers, each named under "
+              "the addresses handed to another program"},
              {"src/webserver/bchttptypes.cpp", "BcHttpTypes::byName(const QString &, const QMimeDatabase &)",
               "a package member's type told from its name's suffix only (MatchExtension); no file is read"},
          }},
@@ -796,6 +803,8 @@ void TestGates::eachWayAroundIsSeen_data()
     row("QDesktopServices::openUrl named, not called", "registers.cpp", "openUrlNamedAsAFunction", "hand");
     row("QWebEngineView::load", "registers.cpp", "addressHandedToTheBrowserView", "hand");
     row("QWebEnginePage::setUrl", "registers.cpp", "addressHandedToTheBrowserPage", "hand");
+    row("BcBrowserView::load", "registers.cpp", "addressHandedToTheProgramsBrowserView", "hand");
+    row("BcBrowserView::setHtml", "registers.cpp", "baseAddressHandedToTheProgramsBrowserView", "hand");
     row("QTcpSocket::readAll", "sockets.cpp", "tcpSocketReadWhole", "reply");
     row("QTcpSocket::readLine", "sockets.cpp", "tcpSocketReadALine", "reply");
     row("QSslSocket::read", "sockets.cpp", "secureSocketRead", "reply");

@@ -141,6 +141,7 @@ const std::vector<MemberRule> &memberRules()
         {"hand", "QDesktopServices", {"openUrl"}, "a path or address handed to the desktop's program for it"},
         {"hand", "QWebEngineView", {"load", "setUrl"}, "an address handed to the browser engine"},
         {"hand", "QWebEnginePage", {"load", "setUrl"}, "an address handed to the browser engine"},
+        {"hand", "BcBrowserView", {"load", "setHtml"}, "an address handed to the browser engine through the program's view"},
         // Bytes from a raw socket, read by the system's call.
         {"reply", "", {"recv", "recvfrom", "recvmsg", "recvmmsg"}, "a socket's bytes read by the system's call"},
         {"reply", "QUdpSocket", {"readDatagram", "receiveDatagram"}, "a datagram read from a socket"},

@@ -1,5 +1,7 @@
 // Paths registered with a library that reads what lies there by itself, and paths and
 // addresses handed to another program that opens them.
+#include "common/bcbrowserview.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -67,6 +69,16 @@ void addressHandedToTheBrowserView(QWebEngineView *view, const QUrl &url)
 void addressHandedToTheBrowserPage(QWebEnginePage &page, const QUrl &url)
 {
     page.setUrl(url);
+}
+
+void addressHandedToTheProgramsBrowserView(BcBrowserView *view, const QUrl &url)
+{
+    view->load(url);
+}
+
+void baseAddressHandedToTheProgramsBrowserView(BcBrowserView &view, const QUrl &url)
+{
+    view.setHtml(QStringLiteral("<p>x</p>"), url);
 }
 
 } // namespace planted
