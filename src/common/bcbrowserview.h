@@ -1,7 +1,7 @@
 // A page of the web engine in a widget. The engine is a library of its own, which the
-// window program loads as it starts (BcBrowser::load) and a batch run never loads: with
-// it the program would map and relocate the whole engine before its first line, some
-// 40 ms of every run. Without the library a view says why it shows nothing.
+// window program loads as it starts (BcBrowser::load) and a batch run never loads: linked
+// into the program, it was mapped and relocated before the first line of every run, some
+// 40 ms of a batch export's start. Without the library a view says why it shows nothing.
 #pragma once
 
 #include "common/browser/bcbrowserengine.h"
