@@ -38,6 +38,7 @@ private slots:
     void failedEntryIsNamed_data();
     void failedEntryIsNamed();
     void twoRunsWriteTheSameBytes();
+    void aBatchRunNeverLoadsTheBrowser();
     void userTextsKeepTheirPlaceholders_data();
     void userTextsKeepTheirPlaceholders();
     void usersFilesAreLeftAsTheyWere_data();
@@ -319,6 +320,25 @@ void TestBatchProgram::failedEntryIsNamed()
         QVERIFY2(run.errors.contains(text), qPrintable(run.errors));
     // A failed output is not reported as written.
     QVERIFY2(!run.output.contains(QStringLiteral("index.html")), qPrintable(run.output));
+}
+
+void TestBatchProgram::aBatchRunNeverLoadsTheBrowser()
+{
+    // The web engine is the windows' alone: a batch run that loaded it would pay for
+    // mapping and relocating it before its first line. The loader names every library it
+    // loads, linked or opened later, when asked to.
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("mug"));
+    QVERIFY(writePhotos(folder, 2));
+    qputenv("LD_DEBUG", "files");
+    const ProgramRun run = runProgram(dir.path(), {QStringLiteral("-x"), QStringLiteral("-t"),
+                                                   TestSupport::dataPath(QStringLiteral("batch/full.tscr")), folder});
+    qunsetenv("LD_DEBUG");
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.errors.right(2000)));
+    QVERIFY2(QFileInfo::exists(folder + QStringLiteral("/output/object.xml")), qPrintable(run.errors.right(2000)));
+    QVERIFY(run.errors.contains(QStringLiteral("libQt6Core.so")));
+    for (const char *library : {"libturnscope_browser", "libQt6WebEngineCore", "libQt6WebEngineWidgets"})
+        QVERIFY2(!run.errors.contains(QLatin1String(library)), library);
 }
 
 void TestBatchProgram::twoRunsWriteTheSameBytes()
