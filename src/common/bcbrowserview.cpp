@@ -68,11 +68,6 @@ bool BcBrowser::load(const QList<QByteArray> &servedSchemes)
     return browser.engine;
 }
 
-bool BcBrowser::isLoaded()
-{
-    return loadedBrowser().engine;
-}
-
 BcBrowserView::BcBrowserView(const BcBrowserOptions &options, QWidget *parent)
     : QWidget(parent)
     , m_engineTable(loadedBrowser().engine)
@@ -89,9 +84,7 @@ BcBrowserView::BcBrowserView(const BcBrowserOptions &options, QWidget *parent)
     }
     BcBrowserOptions own = options;
     QPointer<BcBrowserView> self(this);
-    own.loadFinished = [self, given = options.loadFinished](bool ok) {
-        if (given)
-            given(ok);
+    own.loadFinished = [self](bool ok) {
         if (self)
             emit self->loadFinished(ok);
     };

@@ -14,7 +14,6 @@ namespace BcBrowser {
 // exists (the engine reads them as it starts). Loads once; later calls add schemes only.
 // False when the library cannot be loaded, which is then said on the console once.
 bool load(const QList<QByteArray> &servedSchemes = {});
-bool isLoaded();
 
 } // namespace BcBrowser
 

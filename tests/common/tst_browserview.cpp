@@ -15,7 +15,6 @@ class TestBrowserView : public QObject
 private slots:
     void withoutTheLibraryAViewSaysWhy()
     {
-        QVERIFY(!BcBrowser::isLoaded());
         bool asked = false;
         BcBrowserOptions options;
         options.acceptNavigation = [&asked](const QUrl &, BcNavigationType, bool) { return asked = true; };

@@ -31,6 +31,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
+#include <sys/stat.h>
+
 namespace {
 
 // Collects what the preview's page says on its console.
@@ -256,33 +260,59 @@ private slots:
     void schemeServesOnlyThePreviewFolder_data()
     {
         QTest::addColumn<QString>("path");
+        // What changes below the folder once the preview holds it: 0 nothing, 1 its image
+        // folder swapped for a link out of it, 2 the folder itself renamed.
+        QTest::addColumn<int>("change");
         QTest::addColumn<bool>("served");
-        QTest::newRow("the page") << QStringLiteral("/index.html") << true;
-        QTest::newRow("a skin image") << QStringLiteral("/images/a.png") << true;
-        QTest::newRow("parent folder") << QStringLiteral("/../secret.txt") << false;
-        QTest::newRow("link out of the folder") << QStringLiteral("/out/secret.txt") << false;
-        QTest::newRow("the folder itself") << QStringLiteral("/") << false;
-        QTest::newRow("missing file") << QStringLiteral("/nothing.js") << false;
+        QTest::newRow("the page") << QStringLiteral("/index.html") << 0 << true;
+        QTest::newRow("a skin image") << QStringLiteral("/images/a.png") << 0 << true;
+        QTest::newRow("parent folder") << QStringLiteral("/../secret.txt") << 0 << false;
+        QTest::newRow("parent folder, encoded") << QStringLiteral("/%2e%2e/secret.txt") << 0 << false;
+        QTest::newRow("link out of the folder") << QStringLiteral("/out/secret.txt") << 0 << false;
+        QTest::newRow("link to a file of the folder") << QStringLiteral("/alias.html") << 0 << false;
+        QTest::newRow("link to an endless device") << QStringLiteral("/zero") << 0 << false;
+        QTest::newRow("a FIFO, not waited on") << QStringLiteral("/pipe") << 0 << false;
+        QTest::newRow("a folder") << QStringLiteral("/images") << 0 << false;
+        QTest::newRow("the folder itself") << QStringLiteral("/") << 0 << false;
+        QTest::newRow("missing file") << QStringLiteral("/nothing.js") << 0 << false;
+        QTest::newRow("a folder swapped for a link later") << QStringLiteral("/images/a.png") << 1 << false;
+        QTest::newRow("the held folder renamed later") << QStringLiteral("/index.html") << 2 << true;
     }
     void schemeServesOnlyThePreviewFolder()
     {
         QFETCH(QString, path);
+        QFETCH(int, change);
         QFETCH(bool, served);
         QTemporaryDir outer;
         const QString folder = outer.filePath(QStringLiteral("preview"));
         QVERIFY(QDir().mkpath(folder + QStringLiteral("/images")));
+        QVERIFY(QDir().mkpath(outer.filePath(QStringLiteral("elsewhere"))));
         for (const QString &name : {QStringLiteral("/secret.txt"), QStringLiteral("/preview/index.html"),
-                                    QStringLiteral("/preview/images/a.png")}) {
+                                    QStringLiteral("/preview/images/a.png"), QStringLiteral("/elsewhere/a.png")}) {
             QFile file(outer.path() + name);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("x");
         }
         QVERIFY(QFile::link(outer.path(), folder + QStringLiteral("/out")));
+        QVERIFY(QFile::link(folder + QStringLiteral("/index.html"), folder + QStringLiteral("/alias.html")));
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), folder + QStringLiteral("/zero")));
+        QCOMPARE(::mkfifo(QFile::encodeName(folder + QStringLiteral("/pipe")).constData(), 0600), 0);
         SkinPreviewSchemeHandler handler(folder);
-        QCOMPARE(!handler.filePath(path).isEmpty(), served);
+        if (change == 1) {
+            QVERIFY(QDir(folder).rename(QStringLiteral("images"), QStringLiteral("images.old")));
+            QVERIFY(QFile::link(outer.filePath(QStringLiteral("elsewhere")), folder + QStringLiteral("/images")));
+        } else if (change == 2) {
+            QVERIFY(QDir(outer.path()).rename(QStringLiteral("preview"), QStringLiteral("moved")));
+        }
         QUrl url(SkinPreviewSchemeHandler::baseUrl());
         url.setPath(path);
-        QCOMPARE(!handler.fileFor(url).isEmpty(), served);
+        QByteArray type;
+        const std::unique_ptr<QIODevice> opened(handler.openFor(url, &type));
+        QCOMPARE(bool(opened), served);
+        if (opened) {
+            QCOMPARE(opened->readAll(), QByteArray("x"));
+            QCOMPARE(type, path.endsWith(QLatin1String(".html")) ? QByteArray("text/html") : QByteArray("image/png"));
+        }
     }
 
     void clickedLinksLeaveOnlyForTheBrowser_data()

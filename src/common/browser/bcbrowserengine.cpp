@@ -1,7 +1,6 @@
 #include "common/browser/bcbrowserengine.h"
 
-#include <QFile>
-#include <QMimeDatabase>
+#include <QIODevice>
 #include <QWebChannel>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -60,12 +59,12 @@ private:
     std::function<void(const QString &, int, const QString &)> m_consoleMessage;
 };
 
-// Answers the view's own scheme with the file its owner names for an address, and with
-// "not found" where it names none.
+// Answers the view's own scheme with what its owner opens for an address, and with "not
+// found" where it opens nothing.
 class SchemeHandler : public QWebEngineUrlSchemeHandler
 {
 public:
-    SchemeHandler(std::function<QString(const QUrl &)> servedFile, QObject *parent)
+    SchemeHandler(std::function<QIODevice *(const QUrl &, QByteArray *)> servedFile, QObject *parent)
         : QWebEngineUrlSchemeHandler(parent)
         , m_servedFile(std::move(servedFile))
     {
@@ -73,22 +72,18 @@ public:
 
     void requestStarted(QWebEngineUrlRequestJob *job) override
     {
-        const QString file = m_servedFile ? m_servedFile(job->requestUrl()) : QString();
-        if (file.isEmpty()) {
+        QByteArray type;
+        QIODevice *device = m_servedFile ? m_servedFile(job->requestUrl(), &type) : nullptr;
+        if (!device) {
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
         }
-        auto *device = new QFile(file, job);
-        if (!device->open(QIODevice::ReadOnly)) {
-            job->fail(QWebEngineUrlRequestJob::RequestFailed);
-            return;
-        }
-        static const QMimeDatabase mimeTypes;
-        job->reply(mimeTypes.mimeTypeForFile(file, QMimeDatabase::MatchExtension).name().toUtf8(), device);
+        device->setParent(job);
+        job->reply(type, device);
     }
 
 private:
-    std::function<QString(const QUrl &)> m_servedFile;
+    std::function<QIODevice *(const QUrl &, QByteArray *)> m_servedFile;
 };
 
 class View : public QWebEngineView

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <functional>
 
+class QIODevice;
 class QObject;
 class QWidget;
 
@@ -29,7 +30,7 @@ struct BcBrowserOptions
     std::function<bool(const QUrl &url, BcNavigationType type, bool isMainFrame)> acceptNavigation;
     // The page's console messages; empty leaves them to the engine's log.
     std::function<void(const QString &message, int lineNumber, const QString &sourceId)> consoleMessage;
-    // Each load's end, with whether it succeeded.
+    // Each load's end, with whether it succeeded (BcBrowserView's own signal).
     std::function<void(bool ok)> loadFinished;
     bool javaScript = true;
     bool localContentCanAccessFileUrls = true;
@@ -39,10 +40,11 @@ struct BcBrowserOptions
     // Objects the page reaches by name over a web channel.
     QList<QPair<QString, QObject *>> channelObjects;
     // A view that serves a scheme of its own gets a profile of its own, in memory only.
-    // servedFile names the file that answers an address of that scheme, or nothing,
-    // which the page is told is not found; only the file named is read.
+    // servedFile opens what answers an address of that scheme and gives its type, or
+    // gives nothing, which the page is told is not found; the view owns the device from
+    // then. The library itself opens no file.
     QByteArray servedScheme;
-    std::function<QString(const QUrl &url)> servedFile;
+    std::function<QIODevice *(const QUrl &url, QByteArray *mimeType)> servedFile;
 };
 
 struct BcBrowserEngine

@@ -63,7 +63,7 @@ SkinPreview::SkinPreview(const QString &skinFileName, const std::shared_ptr<Skin
     BcBrowserOptions options;
     options.servedScheme = SkinPreviewSchemeHandler::scheme();
     const SkinPreviewSchemeHandler *handler = &m_schemeHandler;
-    options.servedFile = [handler](const QUrl &url) { return handler->fileFor(url); };
+    options.servedFile = [handler](const QUrl &url, QByteArray *mimeType) { return handler->openFor(url, mimeType); };
     options.acceptNavigation = acceptsNavigation;
     options.consoleMessage = [](const QString &message, int lineNumber, const QString &sourceId) {
         qCDebug(lcSkinPreview).noquote() << QStringLiteral("%1 line %2: %3").arg(sourceId).arg(lineNumber).arg(message);

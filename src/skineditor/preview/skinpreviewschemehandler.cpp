@@ -1,9 +1,9 @@
 #include "skineditor/preview/skinpreviewschemehandler.h"
 
-#include "common/boundary/bccontainedpath.h"
-
-#include <QFileInfo>
+#include <QMimeDatabase>
 #include <QUrl>
+
+#include <memory>
 
 SkinPreviewSchemeHandler::SkinPreviewSchemeHandler(const QString &folder)
     : m_folder(folder)
@@ -20,20 +20,17 @@ QString SkinPreviewSchemeHandler::baseUrl()
     return QString::fromLatin1(scheme()) + QStringLiteral("://preview");
 }
 
-QString SkinPreviewSchemeHandler::filePath(const QString &path) const
-{
-    QString relative = path;
-    while (relative.startsWith(QLatin1Char('/')))
-        relative.remove(0, 1);
-    if (relative.isEmpty())
-        return QString();
-    const QString file = containedPath(m_folder, relative);
-    return !file.isEmpty() && QFileInfo(file).isFile() ? file : QString();
-}
-
-QString SkinPreviewSchemeHandler::fileFor(const QUrl &url) const
+QIODevice *SkinPreviewSchemeHandler::openFor(const QUrl &url, QByteArray *mimeType) const
 {
     if (url.scheme() != QLatin1String(scheme()) || url.host() != QLatin1String("preview"))
-        return QString();
-    return filePath(url.path(QUrl::FullyDecoded));
+        return nullptr;
+    QString relative = url.path(QUrl::FullyDecoded);
+    while (relative.startsWith(QLatin1Char('/')))
+        relative.remove(0, 1);
+    auto file = std::make_unique<BcBeneathFile>();
+    if (relative.isEmpty() || m_folder.openRead(relative, file.get()) != BcBeneathFolder::Done)
+        return nullptr;
+    static const QMimeDatabase mimeTypes;
+    *mimeType = mimeTypes.mimeTypeForFile(relative, QMimeDatabase::MatchExtension).name().toUtf8();
+    return file.release();
 }

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "common/boundary/bcbeneathfolder.h"
+
 #include <QByteArray>
 #include <QString>
 
+class QIODevice;
 class QUrl;
 
-// Serves the live preview's page and files from its own folder: a request names a path
-// inside that folder, and a path that leaves it (or a link pointing out of it) is
-// refused. The preview's page therefore needs no access to local files at all.
+// Serves the live preview's page and files from its own folder, held from the moment the
+// preview made it: a request names a regular file beneath that folder, opened there; a
+// name that leaves it, a link on the way and a special file are refused. The preview's
+// page therefore needs no access to local files at all.
 class SkinPreviewSchemeHandler
 {
 public:
@@ -18,11 +22,10 @@ public:
     static QByteArray scheme();
     static QString baseUrl();
 
-    // The file inside the folder that path names, or empty when it names none.
-    QString filePath(const QString &path) const;
-    // The file that answers a request for url, or empty when it names none.
-    QString fileFor(const QUrl &url) const;
+    // The file that answers a request for url, opened beneath the folder, with its type
+    // told from its name; null when the address names none. The caller owns it.
+    QIODevice *openFor(const QUrl &url, QByteArray *mimeType) const;
 
 private:
-    QString m_folder;
+    BcBeneathFolder m_folder;
 };

@@ -82,8 +82,6 @@ const std::vector<GateRule> &gateRules()
               "an output file sent to the service, a piece at a time"},
              {"src/cloud/bcpublishdialog.cpp", "BcPublishDialog::addItem(int, const QString &)",
               "the publish list's status icons, resources named in a table"},
-             {"src/common/browser/bcbrowserengine.cpp", "(anonymous)::SchemeHandler::requestStarted(QWebEngineUrlRequestJob *)",
-              "a page's file, only the one its view's owner names for the address (the skin preview: a file of its own folder, under the containment rule)"},
              {"src/common/bcimageutils.cpp", "scaledPixmap(QWidget *, const QString &, const QSize &, Qt::AspectRatioMode)",
               "a widget's picture, from the resources or an icon the caller names"},
              {"src/image/bcimageloader.cpp", "BcImage::load(const QString &, BcProgressSPtr)", photoPieces},
@@ -466,11 +464,11 @@ const std::vector<GateRule> &gateRules()
          {
              {"src/capture/bcscriptwidget.cpp", "BcScriptQuickWidget::BcScriptQuickWidget(BcScriptUI *, const QString &)",
               "a turntable script's control, only one of the program's own QML resources (programControlUrl)"},
-             {"src/common/browser/bcbrowserengine.cpp", "(anonymous)::SchemeHandler::requestStarted(QWebEngineUrlRequestJob *)",
-              "a page file's type told from its name's suffix only (MatchExtension); nothing is read by it"},
              {"src/common/browser/bcbrowserengine.cpp", "(anonymous)::setHtml(QWidget *, const QString &, const QUrl &)",
               "the browser library's own view: a page's base address, handed by BcBrowserView's callers, each named under "
               "the addresses handed to another program"},
+             {"src/skineditor/preview/skinpreviewschemehandler.cpp", "SkinPreviewSchemeHandler::openFor(const QUrl &, QByteArray *) const",
+              "a preview file's type told from its name's suffix only (MatchExtension); nothing is read by it"},
              {"src/webserver/bchttptypes.cpp", "BcHttpTypes::byName(const QString &, const QMimeDatabase &)",
               "a package member's type told from its name's suffix only (MatchExtension); no file is read"},
          }},
