@@ -143,7 +143,6 @@ int runApplication(int argc, char *argv[])
     TurnscopeApplication application(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Fusion"));
     QSettings settings;
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/turnscope_icon_512.png")));
     initSkinEnumerationTables();
     registerEnumerationTables();
     // Network cameras send their requests through the application's manager; video
@@ -195,6 +194,9 @@ int runApplication(int argc, char *argv[])
         std::fflush(stderr);
         std::_Exit(result);
     }
+    // Only windows show it. Reading it asks every image format the system has whether it
+    // is theirs, which loads them all: some 11 ms of a batch's serial start.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/turnscope_icon_512.png")));
     DlgObjectMainWindow *window = application.newObjectWindow(QString(), false);
     window->show();
     QCoreApplication::processEvents();

@@ -38,7 +38,7 @@ private slots:
     void failedEntryIsNamed_data();
     void failedEntryIsNamed();
     void twoRunsWriteTheSameBytes();
-    void aBatchRunNeverLoadsTheBrowser();
+    void aBatchRunLoadsNeitherTheBrowserNorImagePlugins();
     void userTextsKeepTheirPlaceholders_data();
     void userTextsKeepTheirPlaceholders();
     void usersFilesAreLeftAsTheyWere_data();
@@ -322,11 +322,13 @@ void TestBatchProgram::failedEntryIsNamed()
     QVERIFY2(!run.output.contains(QStringLiteral("index.html")), qPrintable(run.output));
 }
 
-void TestBatchProgram::aBatchRunNeverLoadsTheBrowser()
+void TestBatchProgram::aBatchRunLoadsNeitherTheBrowserNorImagePlugins()
 {
     // The web engine is the windows' alone: a batch run that loaded it would pay for
-    // mapping and relocating it before its first line. The loader names every library it
-    // loads, linked or opened later, when asked to.
+    // mapping and relocating it before its first line. So are the image format plugins for
+    // photos the export decodes itself: the window's icon, read by name, loaded every one
+    // of them. The loader names every library it loads, linked or opened later, when asked
+    // to.
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("mug"));
     QVERIFY(writePhotos(folder, 2));
@@ -337,7 +339,8 @@ void TestBatchProgram::aBatchRunNeverLoadsTheBrowser()
     QVERIFY2(run.finished && run.exitCode == 0, qPrintable(run.errors.right(2000)));
     QVERIFY2(QFileInfo::exists(folder + QStringLiteral("/output/object.xml")), qPrintable(run.errors.right(2000)));
     QVERIFY(run.errors.contains(QStringLiteral("libQt6Core.so")));
-    for (const char *library : {"libturnscope_browser", "libQt6WebEngineCore", "libQt6WebEngineWidgets"})
+    for (const char *library :
+         {"libturnscope_browser", "libQt6WebEngineCore", "libQt6WebEngineWidgets", "/imageformats/", "/iconengines/"})
         QVERIFY2(!run.errors.contains(QLatin1String(library)), library);
 }
 
