@@ -72,7 +72,9 @@ inline int batchChild(const QStringList &arguments)
     if (arguments.size() == 3)
         BcBatchOutputExporter::setCurrent(std::make_shared<PackageExporter>(arguments.at(2)));
     const BcProgressSPtr progress(new BcProgress);
-    return batchExportProject(arguments.at(0), progress, arguments.at(1), 0) == BatchSucceeded ? 0 : 1;
+    // Ended as the program ends a batch run, not through the destructors.
+    BcObjectProjectSPtr kept;
+    endBatchProcess(batchExportProject(arguments.at(0), progress, arguments.at(1), 0, &kept) == BatchSucceeded ? 0 : 1);
 }
 
 } // namespace BenchExport

@@ -10,6 +10,7 @@
 #include "config/tscconfigobjectoutput.h"
 #include "config/tscconfigobjectoutputitem.h"
 #include "export/bcobjectexport.h"
+#include "image/bcimagecache.h"
 #include "image/bcimagereaderwriter.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 #include <QUnhandledException>
 
 #include <algorithm>
@@ -341,4 +343,13 @@ int runBatchEntries(const BcCommandLine &commandLine, const BcProgressSPtr &prog
             failed = true;
     }
     return failed ? 1 : 0;
+}
+
+void endBatchProcess(int result)
+{
+    BcImageCache::instance().removeFile();
+    QSettings().sync();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(result);
 }

@@ -66,3 +66,10 @@ void prepareBatchMemory();
 // not take it apart piece by piece; each entry's project is freed before the next loads.
 int runBatchEntries(const BcCommandLine &commandLine, const BcProgressSPtr &progress,
                     BcObjectProjectSPtr *kept = nullptr);
+
+// Ends the process of a batch run once its last entry is done. Every file was written and
+// closed by then: what the console and the settings hold is written, and the image cache's
+// file, which only a destructor would remove, goes; the process then gives back all its
+// memory at once rather than taking the last project (a grid of a million cells is a
+// million objects) and the application apart piece by piece, which cost a tenth of the run.
+[[noreturn]] void endBatchProcess(int result);

@@ -16,7 +16,6 @@
 #include "common/bcprogressdialog.h"
 #include "common/bcprogresswidget.h"
 #include "config/bcenumerationtables.h"
-#include "image/bcimagecache.h"
 #include "project/bcobjectprojectcontroller.h"
 #include "skin/skinenumerationtables.h"
 #include "skineditor/preview/skinpreviewschemehandler.h"
@@ -24,7 +23,6 @@
 #include <QDebug>
 #include <QQuickStyle>
 #include <QScopeGuard>
-#include <QSettings>
 
 #include <cstdio>
 #include <cstdlib>
@@ -142,7 +140,6 @@ int runApplication(int argc, char *argv[])
         BcBrowser::load({SkinPreviewSchemeHandler::scheme()});
     TurnscopeApplication application(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Fusion"));
-    QSettings settings;
     initSkinEnumerationTables();
     registerEnumerationTables();
     // Network cameras send their requests through the application's manager; video
@@ -181,18 +178,10 @@ int runApplication(int argc, char *argv[])
     // exit left: the console declined them and their record was dropped, so the next start
     // with a window could no longer offer them.
     if (commandLine.batch) {
-        // The process ends with the batch, and gives back all its memory at once: the
-        // last project (a grid of a million cells is a million objects) and the
-        // application are not taken apart piece by piece first, which cost a tenth of the
-        // run. Every file was written and closed by then; what is buffered is written now,
-        // and the image cache file, which only a destructor would remove, goes now.
+        // The process ends with the batch; its last project is kept for the end to drop
+        // with everything else.
         BcObjectProjectSPtr lastProject;
-        const int result = runapplication::runBatch(commandLine, &lastProject);
-        BcImageCache::instance().removeFile();
-        settings.sync();
-        std::fflush(stdout);
-        std::fflush(stderr);
-        std::_Exit(result);
+        endBatchProcess(runapplication::runBatch(commandLine, &lastProject));
     }
     // Only windows show it. Reading it asks every image format the system has whether it
     // is theirs, which loads them all: some 11 ms of a batch's serial start.
