@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <QMessageAuthenticationCode>
@@ -45,6 +46,8 @@ private slots:
     void shelfSeesARecordChangeOnDisk();
     void shelfReadsTheRecordsOfTheHeldFolder_data();
     void shelfReadsTheRecordsOfTheHeldFolder();
+    void everyWrittenFileIsBoundAsItIsNow_data();
+    void everyWrittenFileIsBoundAsItIsNow();
 };
 
 void TestOutputRecord::recordTellsWhatAnExportWrote_data()
@@ -666,6 +669,85 @@ void TestOutputRecord::shelfReadsTheRecordsOfTheHeldFolder()
     QVERIFY(fresh.lists(held, real, QStringLiteral("media/clip.mp4")));
     // And the other folder, held, by its own.
     QVERIFY(fresh.lists(BcBeneathFolder(out), real, relative));
+}
+
+void TestOutputRecord::everyWrittenFileIsBoundAsItIsNow_data()
+{
+    // Outputs of a few files and of thousands, whose look-ups are shared out over threads.
+    QTest::addColumn<int>("files");
+    QTest::addColumn<quint32>("seed");
+    for (const int files : {1, 7, 300, 700, 3001})
+        for (const quint32 seed : {1u, 2u})
+            QTest::addRow("%d files, seed %u", files, seed) << files << seed;
+}
+
+void TestOutputRecord::everyWrittenFileIsBoundAsItIsNow()
+{
+    // The record binds each file the export wrote to what is at its name when the record
+    // is written: a file written, still there, by its identity and the digest of its bytes;
+    // a file changed since, by its identity alone; a name where the file went, or where
+    // something else now is, to nothing. Folders, names and what happens to each file
+    // after it was written are drawn at random.
+    QFETCH(int, files);
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    QTemporaryDir tmp;
+    const QString folder = tmp.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder));
+    BcOutputGate gate;
+    QVERIFY(gate.addOutputFolder(folder));
+    // As an export writes them: staged, then put in place together.
+    gate.beginStaging();
+    enum Fate { Kept, Removed, Folder, Link, Rewritten };
+    QHash<QString, Fate> fates;
+    QHash<QString, QByteArray> bytes;
+    const QStringList folders{QString(), QStringLiteral("tiles"), QStringLiteral("tiles/c1/l0"), QStringLiteral("media"),
+                              QStringLiteral("a b/\u00fc")};
+    for (int i = 0; i < files; ++i) {
+        const QString sub = folders.at(int(random.bounded(quint32(folders.size()))));
+        const QString name = (sub.isEmpty() ? QString() : sub + QLatin1Char('/')) + QStringLiteral("f%1.jpg").arg(i);
+        QVERIFY(QDir().mkpath(QFileInfo(folder + QLatin1Char('/') + name).path()));
+        const QByteArray written = QByteArray::number(random.generate64()).repeated(int(random.bounded(1u, 40u)));
+        QVERIFY2(gate.writeWhole(folder + QLatin1Char('/') + name, written), qPrintable(name));
+        const quint32 draw = random.bounded(20u);
+        fates.insert(name, draw < 16 ? Kept : Fate(draw - 15));
+        bytes.insert(name, written);
+    }
+    QString error;
+    QVERIFY2(gate.commitStaged(&error), qPrintable(error));
+    for (auto it = fates.cbegin(); it != fates.cend(); ++it) {
+        const QString path = folder + QLatin1Char('/') + it.key();
+        if (it.value() != Kept && it.value() != Rewritten)
+            QVERIFY(QFile::remove(path));
+        if (it.value() == Folder)
+            QVERIFY(QDir().mkpath(path));
+        else if (it.value() == Link)
+            QVERIFY(QFile::link(tmp.path(), path));
+        else if (it.value() == Rewritten)
+            // Not through the gate: the export's bytes are gone, its identity moved on.
+            QVERIFY(TestSupport::putFile(path, "changed by hand"));
+    }
+    QVERIFY2(gate.writeRecords(&error), qPrintable(error));
+    QHash<QString, BcExportRecordEntry> entries;
+    for (const BcExportRecordEntry &entry : readExportRecordEntries(folder))
+        entries.insert(entry.name, entry);
+    int listed = 0;
+    for (auto it = fates.cbegin(); it != fates.cend(); ++it) {
+        const QString &name = it.key();
+        if (it.value() == Removed || it.value() == Folder || it.value() == Link) {
+            QVERIFY2(!entries.contains(name), qPrintable(name));
+            continue;
+        }
+        struct stat status {};
+        QCOMPARE(::lstat(QFile::encodeName(folder + QLatin1Char('/') + name).constData(), &status), 0);
+        QVERIFY2(entries.contains(name), qPrintable(name));
+        const BcExportRecordEntry entry = entries.value(name);
+        QVERIFY2(entry.bound && entry.matches(status), qPrintable(name));
+        if (it.value() == Kept)
+            QCOMPARE(entry.digest, exportFileDigest(bytes.value(name)));
+        ++listed;
+    }
+    QCOMPARE(entries.size(), listed);
 }
 
 TURNSCOPE_TEST(TestOutputRecord);

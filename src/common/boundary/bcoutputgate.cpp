@@ -12,13 +12,47 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <exception>
+#include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 
 namespace bcoutputgate {
+
+// Calls work(from, to) over [0, count) in shares, one a core where there are enough calls
+// for a thread to be worth starting; this thread takes the first share.
+template<typename Work>
+void spread(size_t count, const Work &work)
+{
+    constexpr size_t leastShare = 256;
+    const size_t shares = std::max<size_t>(1, std::min<size_t>(size_t(QThread::idealThreadCount()), count / leastShare));
+    // What a share throws is thrown here, as the call's own, once every share is done.
+    std::vector<std::exception_ptr> faults(shares);
+    const auto run = [&work, &faults, count, shares](size_t share) {
+        try {
+            work(count * share / shares, count * (share + 1) / shares);
+        } catch (...) {
+            faults[share] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(shares - 1);
+    for (size_t share = 1; share < shares; ++share)
+        threads.emplace_back(run, share);
+    run(0);
+    for (std::thread &thread : threads)
+        thread.join();
+    for (const std::exception_ptr &fault : faults) {
+        if (fault)
+            std::rethrow_exception(fault);
+    }
+}
 
 QString cleanAbsolute(const QString &path)
 {
@@ -789,6 +823,16 @@ bool BcOutputGate::writeRecords(QString *error)
         QHash<QString, struct stat> found;
     };
     QHash<QString, Folder> folders;
+    // A file written, and what is found at its name now.
+    struct Look
+    {
+        QString folder;
+        QString name;
+        QByteArray digest;
+        struct stat status {};
+        bool regular = false;
+    };
+    std::vector<Look> looks;
     {
         const QMutexLocker lock(&m_mutex);
         for (const QString &folder : std::as_const(m_outputFolders)) {
@@ -799,23 +843,38 @@ bool BcOutputGate::writeRecords(QString *error)
             folders.insert(folder, held != m_held.cend() ? Folder(held->folder, held->real)
                                                          : Folder(BcBeneathFolder(folder), exportRecordRealPath(folder)));
         }
+        looks.reserve(size_t(m_written.size()));
         for (const QString &file : std::as_const(m_written)) {
             const QString folder = outputFolderOfLocked(file);
-            auto at = folders.find(folder);
-            if (at == folders.end()) {
+            if (!folders.contains(folder)) {
                 if (m_held.contains(folder))
                     continue;
-                at = folders.insert(folder, Folder(BcBeneathFolder(folder), exportRecordRealPath(folder)));
+                folders.insert(folder, Folder(BcBeneathFolder(folder), exportRecordRealPath(folder)));
             }
-            const QString name = bcoutputgate::nameBelow(folder, file);
-            struct stat status {};
-            if (at->stats.statBelow(name, &status) && S_ISREG(status.st_mode)) {
-                at->names.insert(name);
-                at->found.insert(name, status);
-                if (const QByteArray digest = m_digests.value(file); !digest.isEmpty())
-                    at->digests.insert(name, digest);
-            }
+            looks.push_back({folder, bcoutputgate::nameBelow(folder, file), m_digests.value(file)});
         }
+    }
+    // A look-up a file, thousands of them, at the end of an export whose other threads are
+    // done: they are shared out over the cores, each share with look-ups of its own.
+    const QHash<QString, Folder> &known = folders;
+    bcoutputgate::spread(looks.size(), [&](size_t from, size_t to) {
+        QHash<QString, BcBeneathStats> stats;
+        for (size_t i = from; i < to; ++i) {
+            Look &look = looks[i];
+            auto at = stats.find(look.folder);
+            if (at == stats.end())
+                at = stats.insert(look.folder, BcBeneathStats(known.constFind(look.folder)->folder));
+            look.regular = at->statBelow(look.name, &look.status) && S_ISREG(look.status.st_mode);
+        }
+    });
+    for (const Look &look : looks) {
+        if (!look.regular)
+            continue;
+        Folder &at = folders[look.folder];
+        at.names.insert(look.name);
+        at.found.insert(look.name, look.status);
+        if (!look.digest.isEmpty())
+            at.digests.insert(look.name, look.digest);
     }
     bool ok = true;
     for (auto it = folders.begin(); it != folders.end(); ++it) {
