@@ -7,12 +7,12 @@
 #include "common/boundary/bcoutputname.h"
 #include "common/boundary/bcownfolders.h"
 #include "common/boundary/bcsavefile.h"
+#include "common/bcplatformhelpers.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 #include <algorithm>
 #include <cerrno>
@@ -31,7 +31,7 @@ template<typename Work>
 void spread(size_t count, const Work &work)
 {
     constexpr size_t leastShare = 256;
-    const size_t shares = std::max<size_t>(1, std::min<size_t>(size_t(QThread::idealThreadCount()), count / leastShare));
+    const size_t shares = std::max<size_t>(1, std::min<size_t>(size_t(idealThreadCount()), count / leastShare));
     // What a share throws is thrown here, as the call's own, once every share is done.
     std::vector<std::exception_ptr> faults(shares);
     const auto run = [&work, &faults, count, shares](size_t share) {
