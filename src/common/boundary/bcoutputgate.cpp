@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <climits>
 #include <exception>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -43,8 +44,14 @@ void spread(size_t count, const Work &work)
     };
     std::vector<std::thread> threads;
     threads.reserve(shares - 1);
-    for (size_t share = 1; share < shares; ++share)
-        threads.emplace_back(run, share);
+    for (size_t share = 1; share < shares; ++share) {
+        try {
+            threads.emplace_back(run, share);
+        } catch (const std::system_error &) {
+            // No thread to be had: this one takes the share as well.
+            run(share);
+        }
+    }
     run(0);
     for (std::thread &thread : threads)
         thread.join();
