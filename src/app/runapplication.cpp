@@ -117,7 +117,8 @@ int runApplication(int argc, char *argv[])
     // console (and the skin's in the log).
     std::shared_ptr<BcProjectMessageSink> projectSink;
     std::shared_ptr<SkinMessageSink> skinSink;
-    if (argumentsSelectBatch(argc, argv) || runapplication::headlessPlatform()) {
+    const bool batch = argumentsSelectBatch(argc, argv);
+    if (batch || runapplication::headlessPlatform()) {
         BcDialogRunner::setCurrent(std::make_shared<BcConsoleDialogRunner>());
         projectSink = std::make_shared<BcConsoleProjectMessageSink>();
     } else {
@@ -136,7 +137,7 @@ int runApplication(int argc, char *argv[])
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // The windows show pages (the skin's live preview, the 3D preview, release notes); a
     // batch run shows none and does without the browser.
-    if (!argumentsSelectBatch(argc, argv))
+    if (!batch)
         BcBrowser::load({SkinPreviewSchemeHandler::scheme()});
     TurnscopeApplication application(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Fusion"));

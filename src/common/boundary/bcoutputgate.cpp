@@ -13,53 +13,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <exception>
-#include <system_error>
-#include <thread>
+#include <utility>
 #include <vector>
 
 #include <sys/stat.h>
 
 namespace bcoutputgate {
-
-// Calls work(from, to) over [0, count) in shares, one a core where there are enough calls
-// for a thread to be worth starting; this thread takes the first share.
-template<typename Work>
-void spread(size_t count, const Work &work)
-{
-    constexpr size_t leastShare = 256;
-    const size_t shares = std::max<size_t>(1, std::min<size_t>(size_t(idealThreadCount()), count / leastShare));
-    // What a share throws is thrown here, as the call's own, once every share is done.
-    std::vector<std::exception_ptr> faults(shares);
-    const auto run = [&work, &faults, count, shares](size_t share) {
-        try {
-            work(count * share / shares, count * (share + 1) / shares);
-        } catch (...) {
-            faults[share] = std::current_exception();
-        }
-    };
-    std::vector<std::thread> threads;
-    threads.reserve(shares - 1);
-    for (size_t share = 1; share < shares; ++share) {
-        try {
-            threads.emplace_back(run, share);
-        } catch (const std::system_error &) {
-            // No thread to be had: this one takes the share as well.
-            run(share);
-        }
-    }
-    run(0);
-    for (std::thread &thread : threads)
-        thread.join();
-    for (const std::exception_ptr &fault : faults) {
-        if (fault)
-            std::rethrow_exception(fault);
-    }
-}
 
 QString cleanAbsolute(const QString &path)
 {
@@ -862,11 +826,17 @@ bool BcOutputGate::writeRecords(QString *error)
         }
     }
     // A look-up a file, thousands of them, at the end of an export whose other threads are
-    // done: they are shared out over the cores, each share with look-ups of its own.
+    // done: they are shared out over the cores (this thread taking shares too), a share
+    // where there are enough for a thread to be worth it, each with look-ups of its own.
     const QHash<QString, Folder> &known = folders;
-    bcoutputgate::spread(looks.size(), [&](size_t from, size_t to) {
+    constexpr size_t leastShare = 256;
+    const size_t shares = std::clamp<size_t>(looks.size() / leastShare, 1, size_t(idealThreadCount()));
+    std::vector<std::pair<size_t, size_t>> ranges;
+    for (size_t share = 0; share < shares; ++share)
+        ranges.emplace_back(looks.size() * share / shares, looks.size() * (share + 1) / shares);
+    QtConcurrent::blockingMap(ranges, [&looks, &known](const std::pair<size_t, size_t> &range) {
         QHash<QString, BcBeneathStats> stats;
-        for (size_t i = from; i < to; ++i) {
+        for (size_t i = range.first; i < range.second; ++i) {
             Look &look = looks[i];
             auto at = stats.find(look.folder);
             if (at == stats.end())

@@ -109,7 +109,7 @@ const std::vector<GateRule> &gateRules()
              {"src/skineditor/components/iconsthumbnailview.cpp", "IconThumbnail::renderState(const QString &) const",
               shownPicture},
              {"src/skineditor/model/skinmodel2icons.cpp", "SkinModel2::elementIcon(const SkinElementSPtr &, int)", shownPicture},
-                          {"src/skineditor/preview/updatepreviewworker.cpp", "UpdatePreviewWorker::generatePreviewFiles()",
+             {"src/skineditor/preview/updatepreviewworker.cpp", "UpdatePreviewWorker::generatePreviewFiles()",
               "the preview's own script file, compared before it is replaced"},
              {"src/skineditor/properties/skinimageassets.cpp", "SkinImageSection::loadImageFile(const QString &, QImage &)",
               shownPicture},
